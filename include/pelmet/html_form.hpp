@@ -1,0 +1,67 @@
+// A form found in page text, with the state that walks on to the next form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "pelmet/code_page.hpp"
+#include "pelmet/collection.hpp"
+#include "pelmet/html_form_element.hpp"
+#include "pelmet/http_control.hpp"
+#include "pelmet/object.hpp"
+#include "pelmet/text.hpp"
+
+namespace pelmet {
+
+class HTMLForm : public Object {
+ public:
+  const Text& Action() const noexcept { return action_; }
+  void PutAction(TextView value) { action_ = value; }
+
+  const Text& Method() const noexcept { return method_; }
+  void PutMethod(TextView value) { method_ = value; }
+
+  // Built afresh from FormElements on every read; a put changes nothing.
+  Text Query();
+  void PutQuery(TextView) noexcept {}
+
+  const Text& Name() const noexcept { return name_; }
+  void PutName(TextView value) { name_ = value; }
+
+  // Never null: an unset field gets a new empty collection on first read.
+  const Ref<Collection>& FormElements();
+  void PutFormElements(Ref<Collection> value) noexcept { formElements_ = std::move(value); }
+
+  // Finds the next form block: in newData when given (a new walk), else
+  // further on in the page text given before. True when a block was found
+  // and accepted; False with RawFormData empty when no block is left.
+  VBool FindHTMLForm(std::optional<TextView> newData = std::nullopt);
+
+  const Text& RawFormData() const noexcept { return rawFormData_; }
+  void PutRawFormData(TextView) noexcept {}
+
+  // Writes URL (and for POST httpheader) into the control. Never throws:
+  // any failure gives False, and what was written before it stays written.
+  VBool SetQuery(HttpControl* httpCtl) noexcept;
+
+  // The code page of the URL encoder's escapes; UTF-8 unless set.
+  const CodePage& GetCodePage() const noexcept { return *codePage_; }
+  void SetCodePage(const CodePage& codePage) noexcept { codePage_ = &codePage; }
+
+ private:
+  VBool ParseForm();
+  VBool ParseFormTag();
+  void ParseFormElements(TextView body);
+  Text BuildQuery();
+
+  Text rawFormData_;
+  Text name_;
+  Text method_;
+  Text action_;
+  Ref<Collection> formElements_;
+  Text pageText_;
+  std::int32_t pagePos_ = 0;
+  const CodePage* codePage_ = &Utf8();
+};
+
+}  // namespace pelmet

@@ -1,0 +1,44 @@
+// One control of a form: a field, a checkbox, a radio group, a list or a text area.
+#pragma once
+
+#include "pelmet/collection.hpp"
+#include "pelmet/object.hpp"
+#include "pelmet/text.hpp"
+
+namespace pelmet {
+
+class HTMLFormElement : public Object {
+ public:
+  const Text& ElementType() const noexcept { return elementType_; }
+  void PutElementType(TextView value) { elementType_ = value; }
+
+  const Text& Name() const noexcept { return name_; }
+  void PutName(TextView value) { name_ = value; }
+
+  const Text& Value() const noexcept { return value_; }
+  void PutValue(TextView value) { value_ = value; }
+
+  std::int32_t Maxlength() const noexcept { return maxlength_; }
+  void PutMaxlength(std::int32_t value) noexcept { maxlength_ = value; }
+
+  VBool Checked() const noexcept { return checked_; }
+  void PutChecked(VBool value) noexcept { checked_ = value; }
+
+  // Never null: an unset field gets a new empty collection on first read.
+  const Ref<Collection>& Options();
+  void PutOptions(Ref<Collection> value) noexcept { options_ = std::move(value); }
+
+  VBool Multiple() const noexcept { return multiple_; }
+  void PutMultiple(VBool value) noexcept { multiple_ = value; }
+
+ private:
+  Text elementType_;
+  Text name_;
+  Text value_;
+  std::int32_t maxlength_ = 0;
+  VBool checked_ = kFalse;
+  Ref<Collection> options_;
+  VBool multiple_ = kFalse;
+};
+
+}  // namespace pelmet

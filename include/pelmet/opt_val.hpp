@@ -1,0 +1,26 @@
+// One choice of a selection list, or one button of a radio group.
+#pragma once
+
+#include "pelmet/object.hpp"
+#include "pelmet/text.hpp"
+
+namespace pelmet {
+
+class OptVal : public Object {
+ public:
+  VBool Selected() const noexcept { return selected_; }
+  void PutSelected(VBool value) noexcept { selected_ = value; }
+
+  const pelmet::Text& Value() const noexcept { return value_; }
+  void PutValue(TextView value) { value_ = value; }
+
+  const pelmet::Text& Text() const noexcept { return text_; }
+  void PutText(TextView value) { text_ = value; }
+
+ private:
+  VBool selected_ = kFalse;
+  pelmet::Text value_;
+  pelmet::Text text_;
+};
+
+}  // namespace pelmet

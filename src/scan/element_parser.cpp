@@ -1,0 +1,186 @@
+// Turning a form body into its controls, by a plain scan from tag to tag.
+#include <string_view>
+#include <unordered_map>
+
+#include "pelmet/html_form.hpp"
+#include "pelmet/opt_val.hpp"
+#include "scan/number_reading.hpp"
+#include "scan/tag_attributes.hpp"
+#include "scan/text_search.hpp"
+#include "scan/upper_case.hpp"
+
+namespace pelmet {
+
+using scan::GetTagValue;
+using scan::HasTagFlag;
+using scan::npos;
+
+namespace {
+
+constexpr TextView kSelect = u"SELECT";
+
+enum class InputKind { Checkbox, Hidden, Password, Radio, Text, TextArea, Other };
+
+InputKind ClassifyInputType(TextView type) noexcept {
+  using scan::UpperCaseEquals;
+  if (UpperCaseEquals(type, "CHECKBOX")) return InputKind::Checkbox;
+  if (UpperCaseEquals(type, "HIDDEN")) return InputKind::Hidden;
+  if (UpperCaseEquals(type, "PASSWORD")) return InputKind::Password;
+  if (UpperCaseEquals(type, "RADIO")) return InputKind::Radio;
+  if (UpperCaseEquals(type, "TEXT")) return InputKind::Text;
+  if (UpperCaseEquals(type, "TEXTAREA")) return InputKind::TextArea;
+  return InputKind::Other;
+}
+
+// The tag's name: from its "<" to the first white space or ">".
+TextView TagName(TextView tag) noexcept {
+  std::size_t end = 0;
+  while (!scan::IsWhite(tag[end]) && tag[end] != u'>') ++end;  // the tag ends with ">"
+  return tag.substr(0, end);
+}
+
+// The visible text of an option: after its tag up to the next line break or
+// "<", spaces trimmed at both ends.
+TextView OptionText(TextView body, std::size_t afterTag) noexcept {
+  std::size_t end = afterTag;
+  while (end < body.size() && body[end] != u'\r' && body[end] != u'\n' && body[end] != u'<') ++end;
+  std::size_t begin = afterTag;
+  while (begin < end && body[begin] == u' ') ++begin;
+  while (end > begin && body[end - 1] == u' ') --end;
+  return body.substr(begin, end - begin);
+}
+
+// Builds the controls of one form body. `current` is the element under
+// construction; an open selection list stays current across tags.
+class ElementParser {
+ public:
+  ElementParser(TextView body, Collection& elements) : body_(body), elements_(elements) {}
+
+  void Run() {
+    std::size_t searchFrom = 0;
+    for (;;) {
+      if (current_->ElementType() != kSelect) current_ = MakeRef<HTMLFormElement>();
+      const std::size_t open = body_.find(u'<', searchFrom);
+      if (open == npos) return;
+      const std::size_t close = body_.find(u'>', open + 1);
+      if (close == npos) return;
+      const TextView tag = body_.substr(open, close - open + 1);
+      const TextView name = TagName(tag);
+      if (scan::UpperCaseEquals(name, "<INPUT")) {
+        InputStep(tag);
+      } else if (scan::UpperCaseEquals(name, "<SELECT")) {
+        SelectStep(tag);
+      } else if (scan::UpperCaseEquals(name, "<OPTION")) {
+        OptionStep(tag, close);
+      } else if (scan::UpperCaseEquals(name, "</SELECT")) {
+        Append(current_);
+        current_ = MakeRef<HTMLFormElement>();
+      } else if (scan::UpperCaseEquals(name, "<TEXTAREA")) {
+        TextAreaStep(tag);
+      }
+      searchFrom = close;
+      const Text& type = current_->ElementType();
+      if (type != kSelect && !type.empty()) Append(current_);
+    }
+  }
+
+ private:
+  void InputStep(TextView tag) {
+    HTMLFormElement& element = *current_;
+    element.PutName(GetTagValue("NAME", tag));
+    switch (ClassifyInputType(GetTagValue("TYPE", tag, u"TEXT"))) {
+      case InputKind::Checkbox:
+        element.PutElementType(u"CHECKBOX");
+        element.PutChecked(HasTagFlag("CHECKED", tag));
+        break;
+      case InputKind::Hidden:
+        element.PutElementType(u"HIDDEN");
+        element.PutValue(GetTagValue("VALUE", tag));
+        break;
+      case InputKind::Password:
+        element.PutElementType(u"PASSWORD");
+        element.PutValue(GetTagValue("VALUE", tag));
+        break;
+      case InputKind::Radio:
+        element.PutElementType(u"RADIO");
+        RadioStep(tag);
+        break;
+      case InputKind::Text:
+        element.PutElementType(u"TEXT");
+        ReadValueAndMaxlength(tag);
+        break;
+      case InputKind::TextArea:
+        element.PutElementType(u"TEXTAREA");
+        ReadValueAndMaxlength(tag);
+        break;
+      case InputKind::Other:
+        element.PutElementType(u"");
+        break;
+    }
+  }
+
+  // All buttons of one name share one element: the latest earlier element of
+  // that name, whatever its kind, or else this one.
+  void RadioStep(TextView tag) {
+    auto button = MakeRef<OptVal>();
+    button->PutValue(GetTagValue("VALUE", tag));
+    button->PutSelected(HasTagFlag("CHECKED", tag));
+    const auto group = latestByName_.find(current_->Name());
+    if (group != latestByName_.end()) {
+      group->second->Options()->Add(std::move(button));
+      current_->PutElementType(u"");
+    } else {
+      current_->PutOptions(MakeRef<Collection>());
+      current_->Options()->Add(std::move(button));
+    }
+  }
+
+  void SelectStep(TextView tag) {
+    HTMLFormElement& element = *current_;
+    element.PutName(GetTagValue("NAME", tag));
+    element.PutElementType(kSelect);
+    element.PutMultiple(HasTagFlag("MULTIPLE", tag));
+    element.PutOptions(MakeRef<Collection>());
+  }
+
+  void OptionStep(TextView tag, std::size_t tagEnd) {
+    auto option = MakeRef<OptVal>();
+    option->PutSelected(HasTagFlag("SELECTED", tag));
+    const TextView text = OptionText(body_, tagEnd + 1);
+    option->PutText(text);
+    const TextView value = GetTagValue("VALUE", tag);
+    option->PutValue(value.empty() ? text : value);
+    current_->Options()->Add(std::move(option));
+  }
+
+  void TextAreaStep(TextView tag) {
+    current_->PutName(GetTagValue("NAME", tag));
+    current_->PutElementType(u"TEXTAREA");
+    ReadValueAndMaxlength(tag);
+  }
+
+  void ReadValueAndMaxlength(TextView tag) {
+    current_->PutValue(GetTagValue("VALUE", tag));
+    current_->PutMaxlength(scan::ReadWholeNumber(GetTagValue("MAXLENGTH", tag)));
+  }
+
+  void Append(const Ref<HTMLFormElement>& element) {
+    elements_.Add(element);
+    // Appended elements never change their name again, so the view stays valid.
+    latestByName_.insert_or_assign(TextView(element->Name()), element.get());
+  }
+
+  TextView body_;
+  Collection& elements_;
+  Ref<HTMLFormElement> current_ = MakeRef<HTMLFormElement>();
+  std::unordered_map<TextView, HTMLFormElement*> latestByName_;
+};
+
+}  // namespace
+
+void HTMLForm::ParseFormElements(TextView body) {
+  formElements_ = MakeRef<Collection>();
+  ElementParser(body, *formElements_).Run();
+}
+
+}  // namespace pelmet

@@ -1,0 +1,83 @@
+// Finding the next form block in the page text and reading its form tag.
+#include "pelmet/html_form.hpp"
+#include "scan/tag_attributes.hpp"
+#include "scan/text_search.hpp"
+#include "scan/upper_case.hpp"
+
+namespace pelmet {
+
+using scan::FindChar;
+using scan::FindFolded;
+using scan::npos;
+
+namespace {
+
+// Position of the ">" that ends the first closing tag at or after `from`
+// whose text holds "FORM" (any case), or npos.
+std::size_t FindFormClosingTag(TextView page, std::size_t from) noexcept {
+  for (;;) {
+    const std::size_t open = page.find(u"</", from);
+    if (open == npos) return npos;
+    const std::size_t close = FindChar(page, open, u'>');
+    if (close == npos) return npos;
+    if (FindFolded(page.substr(open, close - open), 0, "FORM") != npos) return close;
+    from = close;
+  }
+}
+
+}  // namespace
+
+VBool HTMLForm::FindHTMLForm(std::optional<TextView> newData) {
+  if (newData) {
+    pageText_ = *newData;
+    pagePos_ = 1;
+  }
+  // A new object has no page and a cursor of 0: that search finds nothing either.
+  const std::size_t from = pagePos_ > 0 ? static_cast<std::size_t>(pagePos_ - 1) : 0;
+  const TextView page = pageText_;
+  const std::size_t start = FindFolded(page, from, "<FORM");
+  const std::size_t end = start == npos ? npos : FindFormClosingTag(page, start);
+  if (end == npos) {
+    pagePos_ = 1;
+    rawFormData_.clear();
+    pageText_.clear();
+    return kFalse;
+  }
+  pagePos_ = static_cast<std::int32_t>(end + 1);
+  rawFormData_.assign(page.substr(start, end - start + 1));
+  return ParseForm();
+}
+
+VBool HTMLForm::ParseForm() {
+  name_.clear();
+  method_.clear();
+  action_.clear();
+  formElements_ = MakeRef<Collection>();
+  return ParseFormTag();
+}
+
+VBool HTMLForm::ParseFormTag() {
+  constexpr std::size_t kFormTagLength = 5;        // "<FORM"
+  constexpr std::size_t kClosingTagLength = 7;     // "</FORM>"
+  const TextView block = rawFormData_;
+  const std::size_t start = FindFolded(block, 0, "<FORM");
+  if (start == npos) return kFalse;
+  const std::size_t closing = FindFolded(block, start, "</FORM>");
+  if (closing == npos) return kFalse;
+  // The form tag must end no later than the ">" of that closing tag.
+  const std::size_t tagEnd = FindChar(block, start, u'>');
+  if (tagEnd == npos || tagEnd >= closing + kClosingTagLength) return kFalse;
+
+  const TextView tag = block.substr(start + kFormTagLength, tagEnd - start - kFormTagLength);
+  name_ = scan::GetTagValue("NAME", tag);
+  action_ = scan::GetTagValue("ACTION", tag);
+  method_ = scan::UpperCase(scan::GetTagValue("METHOD", tag, u"GET"));
+  if (action_.empty()) return kFalse;
+
+  // The form tag's ">" may be that of the closing tag itself: the body is then empty.
+  const TextView body = tagEnd + 1 < closing ? block.substr(tagEnd + 1, closing - tagEnd - 1) : TextView{};
+  ParseFormElements(body);
+  return kTrue;
+}
+
+}  // namespace pelmet

@@ -1,0 +1,34 @@
+// Forward searches over UTF-16 text for the scanners.
+//
+// Case-insensitive searches fold exactly A-Z with a-z: keywords and tag
+// names are ASCII, and folding by a user's locale (a Turkish dotless i, say)
+// would stop "action" from matching "ACTION".
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "pelmet/text.hpp"
+
+namespace pelmet::scan {
+
+inline constexpr std::size_t npos = TextView::npos;
+
+constexpr bool IsWhite(char16_t c) noexcept {
+  return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
+}
+
+constexpr char16_t FoldAscii(char16_t c) noexcept {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+// First position at or after `from` holding `c`, or npos.
+inline std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept {
+  return text.find(c, from);
+}
+
+// First position at or after `from` where `upperNeedle` (upper-case ASCII)
+// stands, ignoring A-Z case; npos when none.
+std::size_t FindFolded(TextView text, std::size_t from, std::string_view upperNeedle) noexcept;
+
+}  // namespace pelmet::scan
