@@ -45,7 +45,7 @@ class HTMLForm : public Object {
   VBool SetQuery(HttpControl* httpCtl) noexcept;
 
   // The code page of the URL encoder's escapes; UTF-8 unless set.
-  const CodePage& GetCodePage() const noexcept { return *codePage_; }
+  const CodePage& GetCodePage() const noexcept { return codePage_ ? *codePage_ : Utf8(); }
   void SetCodePage(const CodePage& codePage) noexcept { codePage_ = &codePage; }
 
  private:
@@ -61,7 +61,7 @@ class HTMLForm : public Object {
   Ref<Collection> formElements_;
   Text pageText_;
   std::int32_t pagePos_ = 0;
-  const CodePage* codePage_ = &Utf8();
+  const CodePage* codePage_ = nullptr;  // UTF-8
 };
 
 }  // namespace pelmet

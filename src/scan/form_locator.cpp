@@ -57,16 +57,16 @@ VBool HTMLForm::ParseForm() {
 }
 
 VBool HTMLForm::ParseFormTag() {
-  constexpr std::size_t kFormTagLength = 5;        // "<FORM"
-  constexpr std::size_t kClosingTagLength = 7;     // "</FORM>"
+  constexpr std::size_t kFormTagLength = 5;  // "<FORM"
+  constexpr std::size_t kClosingTagEnd = 6;  // from the "<" of "</FORM>" to its ">"
   const TextView block = rawFormData_;
   const std::size_t start = FindFolded(block, 0, "<FORM");
   if (start == npos) return kFalse;
   const std::size_t closing = FindFolded(block, start, "</FORM>");
   if (closing == npos) return kFalse;
-  // The form tag must end no later than the ">" of that closing tag.
+  // The form tag must be closed before that closing tag's ">".
   const std::size_t tagEnd = FindChar(block, start, u'>');
-  if (tagEnd == npos || tagEnd >= closing + kClosingTagLength) return kFalse;
+  if (tagEnd == npos || tagEnd >= closing + kClosingTagEnd) return kFalse;
 
   const TextView tag = block.substr(start + kFormTagLength, tagEnd - start - kFormTagLength);
   name_ = scan::GetTagValue("NAME", tag);
@@ -74,9 +74,8 @@ VBool HTMLForm::ParseFormTag() {
   method_ = scan::UpperCase(scan::GetTagValue("METHOD", tag, u"GET"));
   if (action_.empty()) return kFalse;
 
-  // The form tag's ">" may be that of the closing tag itself: the body is then empty.
-  const TextView body = tagEnd + 1 < closing ? block.substr(tagEnd + 1, closing - tagEnd - 1) : TextView{};
-  ParseFormElements(body);
+  // "</FORM" holds no ">", so the form tag ends before the closing tag begins.
+  ParseFormElements(block.substr(tagEnd + 1, closing - tagEnd - 1));
   return kTrue;
 }
 

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "pelmet/pelmet.hpp"
+#include "text_literals.hpp"
+
+namespace pelmet {
+namespace {
+
+struct Found {
+  bool accepted;
+  Text raw, name, method, action;
+  int elements;
+};
+
+Found Snapshot(VBool result, HTMLForm& form) {
+  return {IsTrue(result), form.RawFormData(), form.Name(), form.Method(), form.Action(),
+          form.FormElements()->Count()};
+}
+
+// Every block of the page, one FindHTMLForm call each, until the walk ends.
+std::vector<Found> Walk(const Text& page) {
+  auto form = MakeRef<HTMLForm>();
+  std::vector<Found> found;
+  for (VBool result = form->FindHTMLForm(page); IsTrue(result) || !form->RawFormData().empty();
+       result = form->FindHTMLForm()) {
+    found.push_back(Snapshot(result, *form));
+  }
+  return found;
+}
+
+TEST(FormLocatorTest, WalksFormsInOrderThenFinishes) {
+  auto form = MakeRef<HTMLForm>();
+  const Text page = T("x<form name=a action=/1><input name=q></form> y <FORM NAME=b action=/2 method=post></FORM>z");
+  ASSERT_EQ(form->FindHTMLForm(page), kTrue);
+  EXPECT_EQ(form->RawFormData(), T("<form name=a action=/1><input name=q></form>"));
+  EXPECT_EQ(form->Name(), T("a"));
+  EXPECT_EQ(form->Method(), T("GET"));
+  EXPECT_EQ(form->FormElements()->Count(), 1);
+
+  ASSERT_EQ(form->FindHTMLForm(), kTrue);
+  EXPECT_EQ(form->RawFormData(), T("<FORM NAME=b action=/2 method=post></FORM>"));
+  EXPECT_EQ(form->Method(), T("POST"));
+  const Ref<Collection> lastElements = form->FormElements();
+
+  // The end: RawFormData empties, the rest still describes the last form.
+  EXPECT_EQ(form->FindHTMLForm(), kFalse);
+  EXPECT_TRUE(form->RawFormData().empty());
+  EXPECT_EQ(form->Name(), T("b"));
+  EXPECT_EQ(form->Action(), T("/2"));
+  EXPECT_EQ(form->Method(), T("POST"));
+  EXPECT_EQ(form->FormElements(), lastElements);
+  // Finished: the page text is gone, so the walk does not start again.
+  EXPECT_EQ(form->FindHTMLForm(), kFalse);
+  EXPECT_TRUE(form->RawFormData().empty());
+}
+
+TEST(FormLocatorTest, NewObjectWithoutPageReturnsFalse) {
+  auto form = MakeRef<HTMLForm>();
+  EXPECT_EQ(form->FindHTMLForm(), kFalse);
+  EXPECT_TRUE(form->RawFormData().empty());
+}
+
+TEST(FormLocatorTest, NewDataRestartsTheWalk) {
+  auto form = MakeRef<HTMLForm>();
+  ASSERT_EQ(form->FindHTMLForm(T("<form action=a></form><form action=b></form>")), kTrue);
+  ASSERT_EQ(form->FindHTMLForm(T("<form action=c></form>")), kTrue);
+  EXPECT_EQ(form->Action(), T("c"));
+  EXPECT_EQ(form->FindHTMLForm(), kFalse);
+}
+
+TEST(FormLocatorTest, UnclosedFormEndsTheWalkAndDropsThePage) {
+  auto form = MakeRef<HTMLForm>();
+  ASSERT_EQ(form->FindHTMLForm(T("<form action=a></form><form action=b><p>x</p>")), kTrue);
+  EXPECT_EQ(form->FindHTMLForm(), kFalse);
+  EXPECT_TRUE(form->RawFormData().empty());
+  EXPECT_EQ(form->FindHTMLForm(), kFalse);
+}
+
+TEST(FormLocatorTest, EmptyPageFinishesAtOnce) {
+  auto form = MakeRef<HTMLForm>();
+  EXPECT_EQ(form->FindHTMLForm(Text()), kFalse);
+  EXPECT_EQ(form->FindHTMLForm(T("<p>no forms</p>")), kFalse);
+  EXPECT_TRUE(form->RawFormData().empty());
+}
+
+struct BlockCase {
+  const char* page;
+  std::vector<Found> expected;
+};
+
+class FormBlocksTest : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(FormBlocksTest, FindsBlocks) {
+  const BlockCase& c = GetParam();
+  const std::vector<Found> found = Walk(T(c.page));
+  ASSERT_EQ(found.size(), c.expected.size()) << c.page;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << c.page << " block " << i + 1);
+    EXPECT_EQ(found[i].accepted, c.expected[i].accepted);
+    EXPECT_EQ(found[i].raw, c.expected[i].raw);
+    EXPECT_EQ(found[i].name, c.expected[i].name);
+    EXPECT_EQ(found[i].method, c.expected[i].method);
+    EXPECT_EQ(found[i].action, c.expected[i].action);
+    EXPECT_EQ(found[i].elements, c.expected[i].elements);
+  }
+}
+
+Found Block(bool accepted, const char* raw, const char* name, const char* method, const char* action,
+            int elements = 0) {
+  return {accepted, T(raw), T(name), T(method), T(action), elements};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FormBlocksTest,
+    testing::Values(
+        // Mixed case everywhere.
+        BlockCase{"<fOrM action=x></FoRm>", {Block(true, "<fOrM action=x></FoRm>", "", "GET", "x")}},
+        // A longer tag name that begins with "<FORM" starts a block, also in a comment.
+        BlockCase{"<!-- <formula action=z> --></form>",
+                  {Block(true, "<formula action=z> --></form>", "", "GET", "z")}},
+        // Closing tags of other elements are passed over; a longer closing name with FORM ends it.
+        BlockCase{"<form action=a><select></select></p></forms>",
+                  {Block(false, "<form action=a><select></select></p></forms>", "", "", "")}},
+        BlockCase{"<form action=a></x></reform>", {Block(false, "<form action=a></x></reform>", "", "", "")}},
+        // White space before the closing ">": block found, not accepted, walk goes on.
+        BlockCase{"<form name=n action=a></form ><form action=b></form>",
+                  {Block(false, "<form name=n action=a></form >", "", "", ""),
+                   Block(true, "<form action=b></form>", "", "GET", "b")}},
+        // No ACTION, or an empty quoted one: not accepted, Name and Method set.
+        BlockCase{"<form name=n method=post></form><form action=\"\"></form><form action=\" \"></form>",
+                  {Block(false, "<form name=n method=post></form>", "n", "POST", ""),
+                   Block(false, "<form action=\"\"></form>", "", "GET", ""),
+                   Block(true, "<form action=\" \"></form>", "", "GET", " ")}},
+        // METHOD: absent is GET, lower case is upper-cased, empty quoted stays empty.
+        BlockCase{"<form action=a method=\"\"></form><form action=a method=pOst></form>",
+                  {Block(true, "<form action=a method=\"\"></form>", "", "", "a"),
+                   Block(true, "<form action=a method=pOst></form>", "", "POST", "a")}},
+        // Upper-casing does not follow a Turkish locale, and sharp s stays.
+        BlockCase{"<form action=a method=\"pi\xdf\"></form>",
+                  {Block(true, "<form action=a method=\"pi\xdf\"></form>", "", "PI\xdf", "a")}},
+        // A ">" inside a quoted value ends the tag: the quote is then unterminated.
+        BlockCase{"<form action=\"/a>b\" name=n></form>",
+                  {Block(false, "<form action=\"/a>b\" name=n></form>", "", "GET", "")}},
+        // No attributes at all.
+        BlockCase{"<form></form>", {Block(false, "<form></form>", "", "GET", "")}},
+        // An attribute glued to "<FORM" is not read.
+        BlockCase{"<formaction=a></form>", {Block(false, "<formaction=a></form>", "", "GET", "")}},
+        // The form tag's ">" must come before that of "</FORM>".
+        BlockCase{"<form action=a </form>", {Block(false, "<form action=a </form>", "", "", "")}},
+        // The form tag is not closed before "</FORM>".
+        BlockCase{"<form action=a </x></form>", {Block(true, "<form action=a </x></form>", "", "GET", "a")}},
+        // A closing tag's text may run across other "</" up to its ">".
+        BlockCase{"<form action=a></b </form>", {Block(true, "<form action=a></b </form>", "", "GET", "a")}},
+        // The next search starts at the ">" that ended the last block.
+        BlockCase{"<form action=a><form action=b></form></form>",
+                  {Block(true, "<form action=a><form action=b></form>", "", "GET", "a")}}));
+
+TEST(FormLocatorTest, MethodUpperCaseIsLocaleIndependent) {
+  auto form = MakeRef<HTMLForm>();
+  ASSERT_EQ(form->FindHTMLForm(u"<form action=a method=\"g\u0131t\u0101\"></form>"), kTrue);
+  // Dotless i upper-cases to I; a-macron to A-macron.
+  EXPECT_EQ(form->Method(), u"GIT\u0100");
+}
+
+TEST(FormLocatorTest, KeepsEmbeddedNulsAndNonAscii) {
+  using namespace std::string_literals;
+  auto form = MakeRef<HTMLForm>();
+  const Text page = u"\0<form action=\"/\u00e9\0x\"></form>"s;
+  ASSERT_EQ(form->FindHTMLForm(page), kTrue);
+  EXPECT_EQ(form->Action(), u"/\u00e9\0x"s);
+  EXPECT_EQ(form->RawFormData(), page.substr(1));
+}
+
+TEST(FormLocatorTest, TwoFormObjectsWalkIndependently) {
+  auto first = MakeRef<HTMLForm>();
+  auto second = MakeRef<HTMLForm>();
+  const Text page = T("<form action=1></form><form action=2></form>");
+  ASSERT_EQ(first->FindHTMLForm(page), kTrue);
+  ASSERT_EQ(second->FindHTMLForm(page), kTrue);
+  ASSERT_EQ(first->FindHTMLForm(), kTrue);
+  EXPECT_EQ(first->Action(), T("2"));
+  EXPECT_EQ(second->Action(), T("1"));
+}
+
+}  // namespace
+}  // namespace pelmet

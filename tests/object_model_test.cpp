@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "pelmet/pelmet.hpp"
+#include "text_literals.hpp"
+
+namespace pelmet {
+namespace {
+
+TEST(ObjectModelTest, NewFormIsEmpty) {
+  auto form = MakeRef<HTMLForm>();
+  EXPECT_TRUE(form->Name().empty());
+  EXPECT_TRUE(form->Method().empty());
+  EXPECT_TRUE(form->Action().empty());
+  EXPECT_TRUE(form->RawFormData().empty());
+  EXPECT_EQ(form->FormElements()->Count(), 0);
+  // The lazily made collection is kept: the next read gives the same object.
+  EXPECT_EQ(form->FormElements().get(), form->FormElements().get());
+}
+
+TEST(ObjectModelTest, NewElementAndOption) {
+  auto element = MakeRef<HTMLFormElement>();
+  EXPECT_TRUE(element->ElementType().empty());
+  EXPECT_TRUE(element->Name().empty());
+  EXPECT_TRUE(element->Value().empty());
+  EXPECT_EQ(element->Checked(), kFalse);
+  EXPECT_EQ(element->Multiple(), kFalse);
+  EXPECT_EQ(element->Maxlength(), 0);
+  EXPECT_EQ(element->Options()->Count(), 0);
+  EXPECT_EQ(element->Options().get(), element->Options().get());
+
+  auto option = MakeRef<OptVal>();
+  EXPECT_EQ(option->Selected(), kFalse);
+  EXPECT_TRUE(option->Value().empty());
+  EXPECT_TRUE(option->Text().empty());
+}
+
+TEST(ObjectModelTest, IgnoredPutsChangeNothing) {
+  auto form = MakeRef<HTMLForm>();
+  ASSERT_EQ(form->FindHTMLForm(T("<form action=a></form>")), kTrue);
+  const Text raw = form->RawFormData();
+  form->PutRawFormData(T("x"));
+  form->PutQuery(T("x"));
+  EXPECT_EQ(form->RawFormData(), raw);
+}
+
+TEST(ObjectModelTest, PutsKeepWhatTheyGet) {
+  using namespace std::string_literals;
+  auto form = MakeRef<HTMLForm>();
+  form->PutMethod(T("post"));
+  EXPECT_EQ(form->Method(), T("post"));
+  auto element = MakeRef<HTMLFormElement>();
+  element->PutChecked(1);  // any 16-bit value is kept as given
+  EXPECT_EQ(element->Checked(), 1);
+  EXPECT_TRUE(IsTrue(element->Checked()));
+  element->PutValue(u" a\0b "s);
+  EXPECT_EQ(element->Value(), u" a\0b "s);
+}
+
+TEST(ObjectModelTest, CollectionPutKeepsReferenceAndNullGivesFreshCollection) {
+  auto form = MakeRef<HTMLForm>();
+  auto mine = MakeRef<Collection>();
+  form->PutFormElements(mine);
+  EXPECT_EQ(form->FormElements(), mine);
+  form->PutFormElements(nullptr);
+  EXPECT_NE(form->FormElements(), mine);
+  EXPECT_EQ(form->FormElements()->Count(), 0);
+
+  auto element = MakeRef<HTMLFormElement>();
+  const Ref<Collection> before = element->Options();
+  element->PutOptions(nullptr);
+  EXPECT_NE(element->Options(), before);
+}
+
+TEST(ObjectModelTest, KeptElementOutlivesTheForm) {
+  Ref<HTMLFormElement> kept;
+  {
+    auto form = MakeRef<HTMLForm>();
+    ASSERT_EQ(form->FindHTMLForm(T("<form action=a><input name=q value=1></form><form action=b></form>")),
+              kTrue);
+    kept = RefCast<HTMLFormElement>(form->FormElements()->Item(1));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(form->FindHTMLForm(), kTrue);
+    EXPECT_EQ(form->FormElements()->Count(), 0);
+  }
+  EXPECT_EQ(kept->Name(), T("q"));
+  EXPECT_EQ(kept->Value(), T("1"));
+}
+
+class Probe : public Object {
+ public:
+  explicit Probe(int& destroyed) : destroyed_(destroyed) {}
+  ~Probe() override { ++destroyed_; }
+
+ private:
+  int& destroyed_;
+};
+
+TEST(ObjectModelTest, ReferenceCountingFreesExactlyOnce) {
+  int destroyed = 0;
+  {
+    Ref<Probe> a = MakeRef<Probe>(destroyed);
+    Ref<Object> b = a;
+    auto collection = MakeRef<Collection>();
+    collection->Add(b);
+    a = nullptr;
+    b = nullptr;
+    EXPECT_EQ(destroyed, 0);
+    collection->Remove(1);
+    EXPECT_EQ(destroyed, 1);
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(ObjectModelTest, PeerDiesWithItsObject) {
+  struct CountingPeer : Object::Peer {
+    explicit CountingPeer(int& gone) : gone_(gone) {}
+    ~CountingPeer() override { ++gone_; }
+    int& gone_;
+  };
+  int gone = 0;
+  {
+    auto option = MakeRef<OptVal>();
+    option->AttachPeer(std::make_unique<CountingPeer>(gone));
+    EXPECT_NE(option->GetPeer(), nullptr);
+  }
+  EXPECT_EQ(gone, 1);
+}
+
+TEST(CollectionTest, PositionsAndKeys) {
+  auto collection = MakeRef<Collection>();
+  auto a = MakeRef<OptVal>();
+  auto b = MakeRef<OptVal>();
+  auto c = MakeRef<OptVal>();
+  collection->Add(a);
+  collection->Insert(1, b, T("Key"));
+  collection->Insert(3, c);
+  ASSERT_EQ(collection->Count(), 3);
+  EXPECT_EQ(collection->Item(1).get(), b.get());
+  EXPECT_EQ(collection->Item(2).get(), a.get());
+  EXPECT_EQ(collection->Item(3).get(), c.get());
+  EXPECT_EQ(collection->FindKey(T("kEY")), 1);
+  EXPECT_EQ(collection->FindKey(T("other")), 0);
+  // Null members are allowed: a client may add nothing.
+  collection->Add(nullptr);
+  EXPECT_FALSE(collection->Item(4));
+
+  for (int bad : {0, 5, -1}) {
+    try {
+      collection->Item(bad);
+      ADD_FAILURE() << "no error for position " << bad;
+    } catch (const AutomationError& error) {
+      EXPECT_EQ(error.Number(), 9);
+    }
+  }
+  EXPECT_THROW(collection->Insert(6, a), AutomationError);
+  EXPECT_THROW(collection->Remove(5), AutomationError);
+}
+
+}  // namespace
+}  // namespace pelmet

@@ -1,0 +1,18 @@
+// UTF-8 to and from the core's UTF-16 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pelmet/text.hpp"
+
+namespace pelmet::tool {
+
+// Decodes UTF-8 as browsers do: a leading byte-order mark is dropped and
+// each maximal invalid subsequence becomes one U+FFFD.
+Text DecodeUtf8(std::string_view bytes);
+
+// Encodes UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
+std::string EncodeUtf8(TextView text);
+
+}  // namespace pelmet::tool
