@@ -29,7 +29,14 @@ nlohmann::json RequestToJson(const PreparedRequest& request) {
 }
 
 void PrintRequest(std::ostream& out, const PreparedRequest& request) {
-  out << "Query: " << (request.query ? EncodeUtf8(*request.query) : "(cannot be built)") << '\n';
+  out << "Query: ";
+  if (!request.query)
+    out << "(cannot be built)";
+  else if (request.query->empty())
+    out << "(empty)";
+  else
+    out << EncodeUtf8(*request.query);
+  out << '\n';
   const RecordingHttpControl& control = request.control;
   if (!request.prepared) {
     out << "Request: not prepared, SetQuery failed\n";
