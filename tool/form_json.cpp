@@ -1,5 +1,6 @@
 #include "form_json.hpp"
 
+#include "form_request.hpp"
 #include "pelmet/opt_val.hpp"
 #include "utf8.hpp"
 
@@ -38,13 +39,16 @@ nlohmann::json ElementsToJson(Collection& elements) {
 }  // namespace
 
 nlohmann::json FormToJson(int index, bool accepted, HTMLForm& form) {
+  const PreparedRequest request = PrepareRequest(form);
   return {{"index", index},
           {"accepted", accepted},
           {"raw", EncodeUtf8(form.RawFormData())},
           {"name", EncodeUtf8(form.Name())},
           {"method", EncodeUtf8(form.Method())},
           {"action", EncodeUtf8(form.Action())},
-          {"elements", ElementsToJson(*form.FormElements())}};
+          {"elements", ElementsToJson(*form.FormElements())},
+          {"query", request.query ? nlohmann::json(EncodeUtf8(*request.query)) : nlohmann::json(nullptr)},
+          {"request", RequestToJson(request)}};
 }
 
 }  // namespace pelmet::tool

@@ -7,7 +7,8 @@
 
 namespace pelmet::tool {
 
-// The form's properties right after the FindHTMLForm call that found block `index`.
+// The form's properties right after the FindHTMLForm call that found block
+// `index` (and any filling), with its query and the request SetQuery prepares.
 nlohmann::json FormToJson(int index, bool accepted, HTMLForm& form);
 
 }  // namespace pelmet::tool
