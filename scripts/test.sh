@@ -3,8 +3,26 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/lib/packages.sh"
+source "$ROOT/scripts/lib/fuzzing.sh"
 
 ensure_packages "${NATIVE_PACKAGES[@]}"
 echo "== Native build and unit tests"
 build_native "$ROOT/build"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$(nproc)"
+
+ensure_packages "${SANITIZER_PACKAGES[@]}"
+echo "== Unit and tool tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
+build_clang "$ROOT/build-sanitize" -DPELMET_SANITIZE=ON
+ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$(nproc)"
+
+fuzz_seconds="${PELMET_FUZZ_SECONDS:-25}"
+echo "== Fuzzers, $fuzz_seconds s each, side by side"
+build_clang "$FUZZ_BUILD" -DPELMET_BUILD_FUZZERS=ON -DPELMET_BUILD_TOOL=OFF -DPELMET_BUILD_TESTS=OFF
+fuzz_work="$(mktemp -d)"
+pids=()
+for target in "${FUZZ_TARGETS[@]}"; do
+  run_fuzzer "$target" "$fuzz_seconds" "$fuzz_work/$target" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+rm -rf "$fuzz_work"

@@ -1,0 +1,45 @@
+# Building and running the sanitizer and fuzzer builds. Sourced after packages.sh.
+
+# What clang needs for the sanitizers and libFuzzer.
+SANITIZER_PACKAGES=(clang libclang-rt-14-dev)
+FUZZ_TARGETS=(tag_attributes differential walk)
+
+# Sanitizer reports end the process; leaks are reported at exit.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# Configures and builds the clang tree in $1 with the given options.
+build_clang() {
+  local dir="$1"
+  shift
+  CXX=clang++ cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+FUZZ_BUILD="$ROOT/build-fuzz"
+
+# Runs fuzz target $1 for $2 seconds in $3 with $4 processes side by side,
+# growing the working corpus $3/corpus from the committed seeds. Prints the
+# executions done; fails on any finding (the input is left in $3).
+run_fuzzer() {
+  local target="$1" seconds="$2" work="$3" processes="${4:-1}"
+  local binary="$FUZZ_BUILD/fuzz/${target}_fuzzer"
+  mkdir -p "$work/corpus"
+  local pids=() status=0
+  for ((i = 1; i <= processes; i++)); do
+    "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -dict="$ROOT/fuzz/html.dict" -artifact_prefix="$work/" \
+      "$work/corpus" "$ROOT/fuzz/corpus/$target" >"$work/log.$i" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  local runs
+  runs=$(cat "$work"/log.* | awk '/^stat::number_of_executed_units:/ { sum += $2 } END { print sum + 0 }')
+  echo "$runs" >"$work/executions"
+  echo "$target: $runs executions in $seconds s x $processes process(es), no finding"
+  if [ "$status" -ne 0 ] || ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
+    echo "$target: FINDING; log and input in $work" >&2
+    grep -h -A30 -E 'ERROR|differs|invariant broken' "$work"/log.* | head -60 >&2
+    return 1
+  fi
+}
