@@ -24,5 +24,7 @@ for target in "${FUZZ_TARGETS[@]}"; do
   run_fuzzer "$target" "$fuzz_seconds" "$fuzz_work/$target" &
   pids+=($!)
 done
-for pid in "${pids[@]}"; do wait "$pid"; done
-rm -rf "$fuzz_work"
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+[ "$status" -eq 0 ] && rm -rf "$fuzz_work"
+exit "$status"

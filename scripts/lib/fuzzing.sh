@@ -16,7 +16,7 @@ build_clang() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-FUZZ_BUILD="$ROOT/build-fuzz"
+FUZZ_BUILD="${PELMET_FUZZ_BUILD:-$ROOT/build-fuzz}"
 
 # Runs fuzz target $1 for $2 seconds in $3 with $4 processes side by side,
 # growing the working corpus $3/corpus from the committed seeds. Prints the
