@@ -173,6 +173,7 @@ std::int32_t ReadNumber(const Text& value) {
     }
     if (exponentDigits > 0) number += exponent;
   }
+  // The C library reads it, in the "C" locale the fuzzers never leave.
   const double read = std::strtod(number.c_str(), nullptr);
 
   // Steps 2 and 3: nearest whole number, halves to the even one, then the
