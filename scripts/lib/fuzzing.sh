@@ -2,7 +2,7 @@
 
 # What clang needs for the sanitizers and libFuzzer.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev)
-FUZZ_TARGETS=(tag_attributes differential walk)
+FUZZ_TARGETS=(tag_attributes differential walk utf8)
 
 # Sanitizer reports end the process; leaks are reported at exit.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
