@@ -36,10 +36,10 @@ run_fuzzer() {
   local runs
   runs=$(cat "$work"/log.* | awk '/^stat::number_of_executed_units:/ { sum += $2 } END { print sum + 0 }')
   echo "$runs" >"$work/executions"
-  echo "$target: $runs executions in $seconds s x $processes process(es), no finding"
   if [ "$status" -ne 0 ] || ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
     echo "$target: FINDING; log and input in $work" >&2
-    grep -h -A30 -E 'ERROR|differs|invariant broken' "$work"/log.* | head -60 >&2
+    grep -h -B8 -A30 -E 'ERROR|differs|broken' "$work"/log.* | head -60 >&2
     return 1
   fi
+  echo "$target: $runs executions in $seconds s x $processes process(es), no finding"
 }
