@@ -51,7 +51,7 @@ Variant GetProperty(IDispatch* object, TextView name) {
   const Member member = Find(object, name);
   DISPPARAMS none{};
   Variant result;
-  Call(object, member, DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, result.get());
+  Call(object, member, DISPATCH_PROPERTYGET, none, result.get());
   return result;
 }
 
