@@ -69,6 +69,10 @@ HRESULT ReportCurrentException(REFIID iid) noexcept {
   }
 }
 
+void ThrowIfFailedStatus(HRESULT hr) {
+  if (FAILED(hr)) throw StatusError(hr);
+}
+
 void ThrowIfFailed(HRESULT hr, const EXCEPINFO* excepInfo) {
   if (SUCCEEDED(hr)) return;
   if (hr == DISP_E_EXCEPTION && excepInfo) {

@@ -32,4 +32,8 @@ HRESULT Guarded(REFIID iid, F&& body) noexcept {
 // called object reported.
 void ThrowIfFailed(HRESULT hr, const EXCEPINFO* excepInfo = nullptr);
 
+// Throws a failed status as it is, for platform calls whose failures have no
+// automation meaning (registration); ReportCurrentException returns it unchanged.
+void ThrowIfFailedStatus(HRESULT hr);
+
 }  // namespace pelmet::server

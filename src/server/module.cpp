@@ -105,7 +105,7 @@ class RegKey {
   RegKey(HKEY parent, const std::wstring& path) {
     const LONG rc = RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                     KEY_WRITE, nullptr, &key_, nullptr);
-    ThrowIfFailed(HRESULT_FROM_WIN32(rc));
+    ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
   }
   RegKey(const RegKey&) = delete;
   RegKey& operator=(const RegKey&) = delete;
@@ -115,7 +115,7 @@ class RegKey {
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     const LONG rc = RegSetValueExW(key_, name, 0, REG_SZ,
                                    reinterpret_cast<const BYTE*>(value.c_str()), bytes);
-    ThrowIfFailed(HRESULT_FROM_WIN32(rc));
+    ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
   }
 
  private:
@@ -144,18 +144,23 @@ void Register() {
 
   const std::wstring path = ModulePath();
   ComPtr<ITypeLib> lib;
-  ThrowIfFailed(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
-  ThrowIfFailed(RegisterTypeLib(lib.get(), const_cast<OLECHAR*>(path.c_str()), nullptr));
+  ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
+  ThrowIfFailedStatus(RegisterTypeLib(lib.get(), const_cast<OLECHAR*>(path.c_str()), nullptr));
 }
 
 void Unregister() {
   // Each removal is tried even when another fails: a half registration must go too.
   const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
   const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
-  const HRESULT libHr = UnRegisterTypeLib(LIBID_Pelmet, 1, 0, 0x0409, ThisSysKind());
+  HRESULT libHr = S_OK;
+  BSTR registeredPath = nullptr;
+  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_Pelmet, 1, 0, 0x0409, &registeredPath))) {
+    SysFreeString(registeredPath);
+    libHr = UnRegisterTypeLib(LIBID_Pelmet, 1, 0, 0x0409, ThisSysKind());
+  }
   for (const LONG rc : {classRc, progRc})
-    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailed(HRESULT_FROM_WIN32(rc));
-  if (FAILED(libHr) && libHr != TYPE_E_REGISTRYACCESS) ThrowIfFailed(libHr);
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
+  ThrowIfFailedStatus(libHr);
 }
 
 }  // namespace
