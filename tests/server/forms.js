@@ -78,7 +78,7 @@ check("nothing written for another method", control.URL, "none");
 check("second form", form.FindHTMLForm(), true);
 check("second form Method defaults to GET", form.Method, "GET");
 form.SetQuery(control);
-check("GET URL keeps the action's own query", control.URL, "/search?x=1?q=2");
+check("GET joins the query to the action's own query with &", control.URL, "/search?x=1&q=2");
 check("end of page", form.FindHTMLForm(), false);
 
 // Errors
