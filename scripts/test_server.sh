@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Pelmet.dll for 32-bit and 64-bit Windows with MinGW-w64 and tests it
 # under Wine: regsvr32, VBScript and JScript clients (cscript), and a C++
-# client that reads the type libraries back. Fails on any failed check or on
+# client that reads the type libraries back, and a C++ client that feeds it
+# hostile input (see docs/reliability-com.md). Fails on any failed check or on
 # a client that did not report.
 #
 # Results: build-win32/Pelmet.dll and build-win64/Pelmet.dll.
@@ -107,6 +108,9 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts>
   out="$root/$dir/client.out"
   timeout 300 wine "$client" "$dll" >"$out" 2>&1 || true
   check_report client "$out"
+  out="$root/$dir/hostile.out"
+  timeout 300 wine "$(winepath -w "$root/$dir/pelmet_server_hostile.exe")" "$dll" >"$out" 2>&1 || true
+  check_report hostile "$out"
   wineserver -k 2>/dev/null || true
   unset WINEPREFIX
 }

@@ -70,16 +70,76 @@ WORD NormaliseFlags(const Members& members, WORD flags) noexcept {
   return flags;
 }
 
-// Values of the arguments, with every by-reference VARIANT dereferenced.
+// The entry a call with these flags reaches, or null when none does.
+const FUNCDESC* Target(const Members& members, WORD flags) noexcept {
+  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+    const FUNCDESC* put = members.Find(INVOKE_PROPERTYPUT);
+    return put ? put : members.Find(INVOKE_PROPERTYPUTREF);
+  }
+  const FUNCDESC* method = (flags & DISPATCH_METHOD) ? members.Find(INVOKE_FUNC) : nullptr;
+  if (method) return method;
+  return (flags & DISPATCH_PROPERTYGET) ? members.Find(INVOKE_PROPERTYGET) : nullptr;
+}
+
+// The argument shape the type information itself does not check: more
+// arguments than the entry declares, and names that are no parameter of it.
+HRESULT CheckArgumentShape(const FUNCDESC& desc, const DISPPARAMS& params, UINT* argErr) noexcept {
+  const int declared = DeclaredArguments(desc);
+  if (params.cArgs > static_cast<UINT>(declared)) return DISP_E_BADPARAMCOUNT;
+  if (params.cNamedArgs > params.cArgs || (params.cNamedArgs > 0 && !params.rgdispidNamedArgs))
+    return E_INVALIDARG;
+  const bool put = desc.invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
+  for (UINT i = 0; i < params.cNamedArgs; ++i) {
+    const DISPID name = params.rgdispidNamedArgs[i];
+    const bool known = put ? name == DISPID_PROPERTYPUT : name >= 0 && name < declared;
+    if (!known) {
+      if (argErr) *argErr = i;
+      return DISP_E_PARAMNOTFOUND;
+    }
+  }
+  return S_OK;
+}
+
+bool IsArgumentError(HRESULT hr) noexcept {
+  return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_PARAMNOTFOUND;
+}
+
+// The parameter of `desc` that argument `i` (an index into rgvarg) binds to.
+int ParameterOf(const FUNCDESC& desc, const DISPPARAMS& params, UINT i) noexcept {
+  if (i < params.cNamedArgs) {
+    const DISPID name = params.rgdispidNamedArgs[i];
+    return name == DISPID_PROPERTYPUT ? DeclaredArguments(desc) - 1 : name;
+  }
+  return static_cast<int>(params.cArgs - 1 - i);
+}
+
+bool IsVariantReference(const FUNCDESC& desc, int parameter) noexcept {
+  if (parameter < 0 || parameter >= desc.cParams) return false;
+  const TYPEDESC& type = desc.lprgelemdescParam[parameter].tdesc;
+  return type.vt == VT_PTR && type.lptdesc->vt == VT_VARIANT;
+}
+
+// Values of the arguments, with every by-reference VARIANT dereferenced into
+// storage owned here. A VARIANT parameter gets a reference to that storage:
+// handed a plain value, the type information would make a copy of its own
+// for the callee and never free it.
 class ArgumentValues {
  public:
-  explicit ArgumentValues(const DISPPARAMS& params) : values_(params.cArgs) {
+  ArgumentValues(const DISPPARAMS& params, const FUNCDESC* target) : values_(params.cArgs) {
     for (UINT i = 0; i < params.cArgs; ++i) {
       const HRESULT hr = VariantCopyInd(values_[i].get(), &params.rgvarg[i]);
       if (FAILED(hr)) failed_ = hr;
     }
     plain_.reserve(values_.size());
-    for (auto& value : values_) plain_.push_back(*value.get());
+    for (UINT i = 0; i < params.cArgs; ++i) {
+      VARIANT shown = *values_[i].get();
+      if (target && IsVariantReference(*target, ParameterOf(*target, params, i))) {
+        VariantInit(&shown);
+        shown.vt = VT_BYREF | VT_VARIANT;
+        shown.pvarVal = values_[i].get();
+      }
+      plain_.push_back(shown);
+    }
     params_ = params;
     params_.rgvarg = plain_.empty() ? nullptr : plain_.data();
   }
@@ -128,6 +188,14 @@ HRESULT DispatchGetTypeInfo(REFIID iid, UINT index, ITypeInfo** out) noexcept {
 }
 
 HRESULT DispatchGetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, DISPID* ids) noexcept {
+  // The type information reads every name it is given: refuse null ones here.
+  if (!ids || (count > 0 && !names)) return E_POINTER;
+  for (UINT i = 0; i < count; ++i) {
+    if (!names[i]) {
+      for (UINT j = 0; j < count; ++j) ids[j] = DISPID_UNKNOWN;
+      return DISP_E_UNKNOWNNAME;
+    }
+  }
   ITypeInfo* info = nullptr;
   const HRESULT hr = Guarded(iid, [&] { info = TypeInfoOf(iid); });
   if (FAILED(hr)) return hr;
@@ -149,9 +217,17 @@ HRESULT DispatchInvoke(REFIID iid, void* dual, DISPID id, WORD flags, DISPPARAMS
         params->cArgs > 0 && params->cNamedArgs == 0) {
       return InvokeDefaultMember(info, dual, id, flags, params, result, excepInfo, argErr);
     }
-    ArgumentValues values(*params);
+    const FUNCDESC* target = Target(members, flags);
+    if (target) {
+      hr = CheckArgumentShape(*target, *params, argErr);
+      if (FAILED(hr)) return hr;
+    }
+    ArgumentValues values(*params, target);
     if (FAILED(values.Status())) return values.Status();
     hr = info->Invoke(dual, id, flags, values.Params(), result, excepInfo, argErr);
+    // With a single argument an argument error can only be about that one;
+    // the type information does not always say so.
+    if (argErr && params->cArgs == 1 && IsArgumentError(hr)) *argErr = 0;
     CompleteExcepInfo(hr, excepInfo);
     return hr;
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "foreign_item.hpp"
 
+#include "conversions.hpp"
 #include "errors.hpp"
 #include "late_bound.hpp"
 #include "pelmet/error.hpp"
@@ -11,29 +12,21 @@ VariantItem::VariantItem(const VARIANT& value) {
 }
 
 Variant VariantItem::Property(TextView name) const {
-  ComPtr<IDispatch> object;
-  if (value_->vt == VT_DISPATCH) {
-    object = ComPtr<IDispatch>(value_->pdispVal);
-  } else if (value_->vt == VT_UNKNOWN && value_->punkVal) {
-    object = ComPtr<IUnknown>(value_->punkVal).As<IDispatch>();
-  }
-  if (!object) throw AutomationError::ObjectRequired();
+  if (value_->vt != VT_DISPATCH && value_->vt != VT_UNKNOWN) throw AutomationError::ObjectRequired();
+  if (!value_->punkVal) throw AutomationError::ObjectVariableNotSet();
+  ComPtr<IDispatch> object = value_->vt == VT_DISPATCH
+                                 ? ComPtr<IDispatch>(value_->pdispVal)
+                                 : ComPtr<IUnknown>(value_->punkVal).As<IDispatch>();
+  if (!object) throw AutomationError::NoSuchMember();
   return GetProperty(object.get(), name);
 }
 
 bool VariantItem::PropertyAsTruth(TextView name) const {
-  Variant value = Property(name);
-  if (value->vt == VT_NULL) return false;
-  Variant truth;
-  ThrowIfFailed(VariantChangeType(truth.get(), value.get(), 0, VT_BOOL));
-  return truth->boolVal != VARIANT_FALSE;
+  return ValueAsTruth(*Property(name).get());
 }
 
 Text VariantItem::PropertyAsText(TextView name) const {
-  Variant value = Property(name);
-  Variant text;
-  ThrowIfFailed(VariantChangeType(text.get(), value.get(), 0, VT_BSTR));
-  return ToText(text->bstrVal);
+  return ValueAsText(*Property(name).get());
 }
 
 }  // namespace pelmet::server

@@ -1,5 +1,6 @@
 // HTMLForm through its dual interface _HTMLForm.
 #include "ansi_code_page.hpp"
+#include "conversions.hpp"
 #include "errors.hpp"
 #include "http_control.hpp"
 #include "peer.hpp"
@@ -46,9 +47,8 @@ class FormObject final : public CorePeer<FormObject, ::_HTMLForm, HTMLForm> {
         *out = core().FindHTMLForm(std::nullopt);
         return;
       }
-      Variant text;
-      ThrowIfFailed(VariantChangeType(text.get(), newData, 0, VT_BSTR));
-      *out = core().FindHTMLForm(ToText(text->bstrVal));
+      const Text text = ValueAsText(*newData);
+      *out = core().FindHTMLForm(text);
     });
   }
 

@@ -57,11 +57,16 @@ void MemberToVariant(const Ref<Object>& member, VARIANT* out) {
 Ref<Object> MemberFromVariant(const VARIANT& value) {
   const VARIANT* v = &value;
   while (v->vt == (VT_BYREF | VT_VARIANT)) v = v->pvarVal;
+  IUnknown* object = nullptr;
   if (v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) {
-    if (auto own = CoreOf(v->punkVal)) return own;
+    object = v->punkVal;
   } else if (v->vt == (VT_BYREF | VT_DISPATCH) || v->vt == (VT_BYREF | VT_UNKNOWN)) {
-    if (auto own = CoreOf(*v->ppunkVal)) return own;
+    object = *v->ppunkVal;
+  } else {
+    return MakeRef<VariantItem>(*v);
   }
+  if (!object) return nullptr;  // Nothing: an empty member, as the core knows it
+  if (auto own = CoreOf(object)) return own;
   return MakeRef<VariantItem>(*v);
 }
 
