@@ -99,7 +99,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts>
     fail "regsvr32 $dir/Pelmet.dll"
   fi
   local script out
-  for script in forms.vbs forms.js; do
+  for script in forms.vbs forms.js hostile.vbs hostile.js; do
     out="$root/$dir/$script.out"
     timeout 300 wine "C:\\windows\\$system\\cscript.exe" //nologo \
       "$(winepath -w "$root/tests/server/$script")" >"$out" 2>&1 || true
