@@ -118,12 +118,6 @@ Outcome::Outcome(IDispatch* object, DISPID id, WORD flags,
                       excep.get(), &argErr);
 }
 
-int Outcome::Number() {
-  if (SUCCEEDED(hr)) return 0;
-  const HRESULT status = hr == DISP_E_EXCEPTION ? excep.get()->scode : hr;
-  return HRESULT_FACILITY(status) == FACILITY_CONTROL ? HRESULT_CODE(status) : -1;
-}
-
 std::string Outcome::Describe() {
   std::string text = Hex(hr);
   if (hr == DISP_E_EXCEPTION) {
@@ -159,10 +153,6 @@ ComPtr<IDispatch> ItemOf(IDispatch* collection, LONG position) {
     return nullptr;
   }
   return ComPtr<IDispatch>(call.result->pdispVal);
-}
-
-int ErrorInfoNumber(HRESULT hr) {
-  return HRESULT_FACILITY(hr) == FACILITY_CONTROL ? HRESULT_CODE(hr) : -1;
 }
 
 Text ErrorInfoDescription() {

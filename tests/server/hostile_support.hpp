@@ -36,7 +36,6 @@ int Report();
 
 // Dispatch identifiers of the member tables.
 inline constexpr DISPID kFormAction = 0x6803001C;
-inline constexpr DISPID kFormMethod = 0x68030024;
 inline constexpr DISPID kFormQuery = 0x6803002C;
 inline constexpr DISPID kFormName = 0x68030034;
 inline constexpr DISPID kFormElements = 0x6803003C;
@@ -69,8 +68,6 @@ struct Outcome {
   Outcome(const Outcome&) = delete;
   Outcome& operator=(const Outcome&) = delete;
 
-  // The automation error number the call raised (0 when it succeeded).
-  int Number();
   std::string Describe();
 
   HRESULT hr = S_OK;
@@ -86,8 +83,7 @@ Text GetText(IDispatch* object, DISPID id);
 // Item(position) of a collection.
 ComPtr<IDispatch> ItemOf(IDispatch* collection, LONG position);
 
-// The number and description a function-table call left in IErrorInfo.
-int ErrorInfoNumber(HRESULT hr);
+// The description a failed function-table call left in IErrorInfo.
 Text ErrorInfoDescription();
 
 // --- A client's automation object ------------------------------------------------
