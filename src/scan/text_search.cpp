@@ -1,6 +1,9 @@
 #include "scan/text_search.hpp"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <bit>
+
+// PELMET_NO_SIMD forces the one-unit-at-a-time path (the tests check both).
+#if !defined(PELMET_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
 #define PELMET_SSE2 1
 #include <emmintrin.h>
 #endif
@@ -34,7 +37,7 @@ int MatchMask(__m128i block, const __m128i (&needles)[N]) noexcept {
 }
 
 std::size_t LowestLane(int mask) noexcept {
-  return static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
 }
 
 #endif
