@@ -2,11 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 #include <string>
 
 #include "form_json.hpp"
@@ -21,25 +21,40 @@ struct Options {
   bool json = false;
 };
 
-// The whole file, or standard input for "-". Throws std::runtime_error.
-std::string ReadPage(const std::string& file) {
-  if (file == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    return buffer.str();
+// Reads what is left of `in` in large blocks: the whole file in one go
+// when its size is known. Throws std::runtime_error.
+std::string ReadAll(std::FILE* in, const std::string& file) {
+  std::string bytes;
+  std::size_t block = 1 << 16;
+  std::error_code error;
+  if (const auto size = std::filesystem::file_size(file, error); !error && size > 0)
+    block = static_cast<std::size_t>(size) + 1;  // one more to see the end
+  for (;;) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + block);
+    const std::size_t got = std::fread(bytes.data() + had, 1, block, in);
+    bytes.resize(had + got);
+    if (got < block) break;
+    block = bytes.size();  // grows geometrically when the size was not known
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + file);
+  if (std::ferror(in)) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
   return bytes;
 }
 
-// Walks every form block of the page with one form object.
+// The whole file, or standard input for "-". Throws std::runtime_error.
+std::string ReadPage(const std::string& file) {
+  if (file == "-") return ReadAll(stdin, file);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
+  if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+  return ReadAll(in.get(), file);
+}
+
+// Walks every form block of the page with one form object, which takes the
+// page over.
 template <class OnBlock>
-void WalkForms(const pelmet::Text& page, OnBlock&& onBlock) {
+void WalkForms(pelmet::Text page, OnBlock&& onBlock) {
   auto form = pelmet::MakeRef<pelmet::HTMLForm>();
-  bool accepted = pelmet::IsTrue(form->FindHTMLForm(page));
+  bool accepted = pelmet::IsTrue(form->FindHTMLFormTakingText(std::move(page)));
   for (int index = 1; accepted || !form->RawFormData().empty(); ++index) {
     onBlock(index, accepted, *form);
     accepted = pelmet::IsTrue(form->FindHTMLForm());
@@ -54,16 +69,22 @@ int Run(const Options& options) {
     std::cerr << "pelmet: " << error.what() << '\n';
     return 2;
   }
-  const pelmet::Text page = pelmet::tool::DecodeUtf8(bytes);
+  pelmet::Text page = pelmet::tool::DecodeUtf8(bytes);
+  std::string().swap(bytes);  // the page is held once, as UTF-16, from here on
   if (options.json) {
-    auto forms = nlohmann::json::array();
-    WalkForms(page, [&](int index, bool accepted, pelmet::HTMLForm& form) {
-      forms.push_back(pelmet::tool::FormToJson(index, accepted, form));
+    pelmet::tool::JsonWriter json(std::cout);
+    json.BeginObject();
+    json.Key("forms");
+    json.BeginArray();
+    WalkForms(std::move(page), [&](int index, bool accepted, pelmet::HTMLForm& form) {
+      pelmet::tool::WriteFormJson(json, index, accepted, form);
     });
-    std::cout << nlohmann::json{{"forms", std::move(forms)}}.dump(2) << '\n';
+    json.EndArray();
+    json.EndObject();
+    json.EndDocument();
   } else {
     int found = 0;
-    WalkForms(page, [&](int index, bool accepted, pelmet::HTMLForm& form) {
+    WalkForms(std::move(page), [&](int index, bool accepted, pelmet::HTMLForm& form) {
       if (index > 1) std::cout << '\n';
       pelmet::tool::PrintForm(std::cout, index, accepted, form);
       found = index;

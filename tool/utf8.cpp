@@ -1,19 +1,43 @@
 #include "utf8.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pelmet::tool {
 
 namespace {
 
+// Widens the run of ASCII bytes at the start of `bytes` into `out`, sixteen
+// at a time; returns how many bytes it took (a multiple of 16, possibly 0).
+std::size_t WidenAsciiRun(std::string_view bytes, char16_t* out) noexcept {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; at + 16 <= bytes.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    if (_mm_movemask_epi8(block) != 0) break;  // a byte of 0x80 or more
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(block, zero));
+  }
+#else
+  (void)bytes, (void)out;
+#endif
+  return at;
+}
+
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(Text& out, char32_t c) {
+// Writes `c` at `out` as one or two units; returns the position after it.
+char16_t* PutUtf16(char16_t* out, char32_t c) noexcept {
   if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
+    *out++ = static_cast<char16_t>(c);
   } else {
     c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
   }
+  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -38,13 +62,17 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 Text DecodeUtf8(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  Text out;
-  out.reserve(bytes.size());
+  // Every byte gives at most one unit (a four-byte sequence gives two).
+  Text text(bytes.size(), u'\0');
+  char16_t* out = text.data();
   std::size_t i = 0;
   while (i < bytes.size()) {
+    const std::size_t run = WidenAsciiRun(bytes.substr(i), out);
+    i += run, out += run;
+    if (i == bytes.size()) break;
     const unsigned char lead = static_cast<unsigned char>(bytes[i++]);
     if (lead < 0x80) {
-      out.push_back(lead);
+      *out++ = lead;
       continue;
     }
     // The ranges allowed for the second byte exclude overlong forms and surrogates.
@@ -62,7 +90,7 @@ Text DecodeUtf8(std::string_view bytes) {
       if (lead == 0xF0) lower = 0x90;
       if (lead == 0xF4) upper = 0x8F;
     } else {
-      out.push_back(kReplacement);
+      *out++ = kReplacement;
       continue;
     }
     bool complete = true;
@@ -76,13 +104,10 @@ Text DecodeUtf8(std::string_view bytes) {
       lower = 0x80, upper = 0xBF;
       ++i;
     }
-    if (complete) {
-      AppendUtf16(out, c);
-    } else {
-      out.push_back(kReplacement);
-    }
+    out = complete ? PutUtf16(out, c) : PutUtf16(out, kReplacement);
   }
-  return out;
+  text.resize(static_cast<std::size_t>(out - text.data()));
+  return text;
 }
 
 std::string EncodeUtf8(TextView text) {

@@ -29,6 +29,12 @@ std::size_t FindFormClosingTag(TextView page, std::size_t from) noexcept {
 
 }  // namespace
 
+VBool HTMLForm::FindHTMLFormTakingText(Text&& newData) {
+  pageText_ = std::move(newData);
+  pagePos_ = 1;
+  return FindHTMLForm();
+}
+
 VBool HTMLForm::FindHTMLForm(std::optional<TextView> newData) {
   if (newData) {
     pageText_ = *newData;
