@@ -39,16 +39,26 @@ TEST(TextSearchTest, FindsEachUnitAtEveryPositionAndStart) {
       for (std::size_t from = 0; from <= length + 1; ++from) {
         const Text text = TextWith(length, {position, position + 9}, u'<');
         EXPECT_EQ(FindChar(text, from, u'<'), PlainFind(text, from, u"<")) << length << ' ' << position << ' ' << from;
-        EXPECT_EQ(FindEither(text, from, u'>', u'<'), PlainFind(text, from, u"<>"));
         EXPECT_EQ(FindAnyOf(text, from, u'\r', u'\n', u'<'), PlainFind(text, from, u"\r\n<"));
       }
     }
   }
 }
 
-TEST(TextSearchTest, EitherAndAnyOfTakeTheNearest) {
+TEST(TextSearchTest, FindsPairsAtEveryPositionAndStart) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t position = 0; position <= length; ++position) {
+      // A "<" without "/" just before, and the pair possibly cut by the end.
+      Text text = TextWith(length, {position, position >= 3 ? position - 3 : length}, u'<');
+      if (position + 1 < length) text[position + 1] = u'/';
+      for (std::size_t from = 0; from <= length + 1; ++from)
+        EXPECT_EQ(FindPair(text, from, u'<', u'/'), PlainFindFolded(text, from, "</")) << length << ' ' << position << ' ' << from;
+    }
+  }
+}
+
+TEST(TextSearchTest, AnyOfTakesTheNearest) {
   const Text text = T("abcdefghijklmnopq\nrs\rtu<vw");
-  EXPECT_EQ(FindEither(text, 0, u'u', u'\n'), 17u);
   EXPECT_EQ(FindAnyOf(text, 0, u'<', u'\r', u'\n'), 17u);
   EXPECT_EQ(FindAnyOf(text, 18, u'<', u'\r', u'\n'), 20u);
   EXPECT_EQ(FindAnyOf(text, 21, u'<', u'\r', u'\n'), 23u);

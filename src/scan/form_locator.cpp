@@ -16,9 +16,7 @@ namespace {
 // whose text holds "FORM" (any case), or npos.
 std::size_t FindFormClosingTag(TextView page, std::size_t from) noexcept {
   for (;;) {
-    std::size_t open = FindChar(page, from, u'<');
-    while (open != npos && (open + 1 == page.size() || page[open + 1] != u'/'))
-      open = FindChar(page, open + 1, u'<');
+    const std::size_t open = scan::FindPair(page, from, u'<', u'/');
     if (open == npos) return npos;
     const std::size_t close = FindChar(page, open, u'>');
     if (close == npos) return npos;

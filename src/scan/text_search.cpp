@@ -59,6 +59,35 @@ std::size_t FindInSet(TextView text, std::size_t from, UnitSet<N> set) noexcept 
   return npos;
 }
 
+// First position at or after `from` holding a unit of `firsts` followed by
+// a unit of `seconds`, or npos.
+template <std::size_t N, std::size_t M>
+std::size_t FindPairInSets(TextView text, std::size_t from, UnitSet<N> firsts, UnitSet<M> seconds) noexcept {
+  const std::size_t size = text.size();
+  std::size_t at = from;
+#ifdef PELMET_SSE2
+  __m128i firstNeedles[N], secondNeedles[M];
+  for (std::size_t i = 0; i < N; ++i) firstNeedles[i] = _mm_set1_epi16(static_cast<short>(firsts.units[i]));
+  for (std::size_t i = 0; i < M; ++i) secondNeedles[i] = _mm_set1_epi16(static_cast<short>(seconds.units[i]));
+  for (; at + kLanes + 1 <= size; at += kLanes) {
+    const auto* units = text.data() + at;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 1));
+    if (const int mask = MatchMask(block, firstNeedles) & MatchMask(next, secondNeedles))
+      return at + LowestLane(mask);
+  }
+#endif
+  for (; at + 1 < size; ++at)
+    if (firsts.Has(text[at]) && seconds.Has(text[at + 1])) return at;
+  return npos;
+}
+
+// The unit itself and, for A-Z, its lower-case form.
+UnitSet<2> BothCases(char16_t upper) noexcept {
+  const bool letter = upper >= u'A' && upper <= u'Z';
+  return {{upper, letter ? static_cast<char16_t>(upper + (u'a' - u'A')) : upper}};
+}
+
 // Whether `upperNeedle` stands at `at` from its second character on.
 bool RestMatches(TextView text, std::size_t at, std::string_view upperNeedle) noexcept {
   for (std::size_t k = 1; k < upperNeedle.size(); ++k)
@@ -72,24 +101,28 @@ std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept {
   return FindInSet(text, from, UnitSet<1>{{c}});
 }
 
-std::size_t FindEither(TextView text, std::size_t from, char16_t a, char16_t b) noexcept {
-  return FindInSet(text, from, UnitSet<2>{{a, b}});
-}
-
 std::size_t FindAnyOf(TextView text, std::size_t from, char16_t a, char16_t b, char16_t c) noexcept {
   return FindInSet(text, from, UnitSet<3>{{a, b, c}});
+}
+
+std::size_t FindPair(TextView text, std::size_t from, char16_t first, char16_t second) noexcept {
+  return FindPairInSets(text, from, UnitSet<1>{{first}}, UnitSet<1>{{second}});
 }
 
 std::size_t FindFolded(TextView text, std::size_t from, std::string_view upperNeedle) noexcept {
   const std::size_t length = upperNeedle.size();
   if (length == 0) return from <= text.size() ? from : npos;
   if (text.size() < length) return npos;
-  const char16_t first = static_cast<char16_t>(upperNeedle[0]);
-  const char16_t firstLower = first >= u'A' && first <= u'Z' ? static_cast<char16_t>(first + (u'a' - u'A')) : first;
+  const UnitSet<2> first = BothCases(static_cast<char16_t>(upperNeedle[0]));
   // Only the part of the text that can hold the whole needle is searched.
   const TextView candidates = text.substr(0, text.size() - length + 1);
+  if (length == 1) return FindInSet(candidates, from, first);
+  // Candidates are found by their first two characters; the whole needle must
+  // fit, so a pair may reach one unit past `candidates`.
+  const TextView pairs = text.substr(0, candidates.size() + 1);
+  const UnitSet<2> second = BothCases(static_cast<char16_t>(upperNeedle[1]));
   for (std::size_t at = from; at < candidates.size(); ++at) {
-    at = FindEither(candidates, at, first, firstLower);
+    at = FindPairInSets(pairs, at, first, second);
     if (at == npos) return npos;
     if (RestMatches(text, at, upperNeedle)) return at;
   }

@@ -28,8 +28,8 @@ constexpr char16_t FoldAscii(char16_t c) noexcept {
 // First position at or after `from` holding `c`, or npos.
 std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept;
 
-// First position at or after `from` holding `a` or `b`, or npos.
-std::size_t FindEither(TextView text, std::size_t from, char16_t a, char16_t b) noexcept;
+// First position at or after `from` where `first` stands right before `second`, or npos.
+std::size_t FindPair(TextView text, std::size_t from, char16_t first, char16_t second) noexcept;
 
 // First position at or after `from` holding `a`, `b` or `c`, or npos.
 std::size_t FindAnyOf(TextView text, std::size_t from, char16_t a, char16_t b, char16_t c) noexcept;
