@@ -1,6 +1,8 @@
 #include "json_writer.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <nlohmann/json.hpp>
 
 #if defined(__SSE2__)
@@ -13,6 +15,10 @@ namespace {
 
 constexpr std::size_t kIndent = 2;
 constexpr std::size_t kFlushAt = 1 << 20;
+
+// Bytes a single UTF-16 unit can take in the output: a control character
+// escaped as \u00XX.
+constexpr std::size_t kMostBytesPerUnit = 6;
 
 // How nlohmann::json escapes each ASCII character: the very same text, so
 // that the streamed output matches its dump() byte for byte.
@@ -36,23 +42,25 @@ const AsciiEscapes& Escapes() {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void AppendUtf8(std::string& out, char32_t c) {
+char* PutUtf8(char* out, char32_t c) {
   if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
   } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
   }
-  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  return out;
 }
 
 // Copies the run of printable ASCII that needs no escape at the start of
 // `text` to `out`, eight units at a time; returns how many units it took.
-std::size_t CopyPlainRun(TextView text, std::string& out) {
+// Writes up to eight bytes beyond the run, which the caller has room for.
+std::size_t CopyPlainRun(TextView text, char* out) {
   std::size_t at = 0;
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi16(0x1F), del = _mm_set1_epi16(0x80);
@@ -62,13 +70,12 @@ std::size_t CopyPlainRun(TextView text, std::string& out) {
     // Signed compares: units of 0x8000 and more are negative and fail the first.
     const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(block, space), _mm_cmplt_epi16(block, del));
     const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash));
-    if (_mm_movemask_epi8(_mm_andnot_si128(special, inRange)) != 0xFFFF) break;
-    char bytes[8];
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(block, block));
-    out.append(bytes, 8);
+    const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(block, block));
+    if (plain != 0xFFFF) return at + static_cast<std::size_t>(std::countr_one(plain)) / 2;
   }
 #else
-  (void)text, (void)out;
+  (void)out;
 #endif
   return at;
 }
@@ -77,51 +84,55 @@ std::size_t CopyPlainRun(TextView text, std::string& out) {
 
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  buffer_ += '"';
-  buffer_ += key;
-  buffer_ += "\": ";
+  Append("\"");
+  Append(key);
+  Append("\": ");
   afterKey_ = true;
 }
 
 void JsonWriter::String(TextView text) {
   BeforeValue();
   const AsciiEscapes& escapes = Escapes();
-  buffer_ += '"';
+  char* const start = Reserve(text.size() * kMostBytesPerUnit + 2);
+  char* out = start;
+  *out++ = '"';
   std::size_t at = 0;
   while (at < text.size()) {
-    at += CopyPlainRun(text.substr(at), buffer_);
+    const std::size_t run = CopyPlainRun(text.substr(at), out);
+    at += run, out += run;
     if (at == text.size()) break;
     const char16_t unit = text[at++];
     if (unit < 0x80) {
       const std::string& escape = escapes.escape[unit];
       if (escape.empty()) {
-        buffer_ += static_cast<char>(unit);
+        *out++ = static_cast<char>(unit);
       } else {
-        buffer_ += escape;
+        out = std::copy(escape.begin(), escape.end(), out);
       }
     } else if (IsHighSurrogate(unit) && at < text.size() && IsLowSurrogate(text[at])) {
-      AppendUtf8(buffer_, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[at++] - 0xDC00));
+      out = PutUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[at++] - 0xDC00));
     } else {
-      AppendUtf8(buffer_, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit);
+      out = PutUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit);
     }
   }
-  buffer_ += '"';
+  *out++ = '"';
+  size_ += static_cast<std::size_t>(out - start);
   FlushWhenFull();
 }
 
 void JsonWriter::EndDocument() {
-  buffer_ += '\n';
+  Append("\n");
   Flush();
 }
 
 void JsonWriter::Flush() {
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
+  out_.write(buffer_.get(), static_cast<std::streamsize>(size_));
+  size_ = 0;
 }
 
 void JsonWriter::Open(char bracket) {
   BeforeValue();
-  buffer_ += bracket;
+  Append(std::string_view(&bracket, 1));
   levelHasMembers_.push_back(false);
 }
 
@@ -129,13 +140,13 @@ void JsonWriter::Close(char bracket) {
   const bool hadMembers = levelHasMembers_.back();
   levelHasMembers_.pop_back();
   if (hadMembers) NewLine(levelHasMembers_.size());
-  buffer_ += bracket;
+  Append(std::string_view(&bracket, 1));
   FlushWhenFull();
 }
 
 void JsonWriter::Scalar(std::string_view text) {
   BeforeValue();
-  buffer_ += text;
+  Append(text);
 }
 
 // A member of an array or a key of an object starts on its own line; a value
@@ -146,18 +157,36 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (levelHasMembers_.empty()) return;  // the document itself
-  if (levelHasMembers_.back()) buffer_ += ',';
+  if (levelHasMembers_.back()) Append(",");
   levelHasMembers_.back() = true;
   NewLine(levelHasMembers_.size());
 }
 
 void JsonWriter::NewLine(std::size_t depth) {
-  buffer_ += '\n';
-  buffer_.append(depth * kIndent, ' ');
+  char* out = Reserve(1 + depth * kIndent);
+  *out = '\n';
+  std::fill_n(out + 1, depth * kIndent, ' ');
+  size_ += 1 + depth * kIndent;
 }
 
 void JsonWriter::FlushWhenFull() {
-  if (buffer_.size() >= kFlushAt) Flush();
+  if (size_ >= kFlushAt) Flush();
+}
+
+char* JsonWriter::Reserve(std::size_t bytes) {
+  if (capacity_ - size_ < bytes) {
+    const std::size_t capacity = std::max(kFlushAt * 2, (size_ + bytes) * 2);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(buffer_.get(), size_, grown.get());
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  return buffer_.get() + size_;
+}
+
+void JsonWriter::Append(std::string_view text) {
+  std::copy(text.begin(), text.end(), Reserve(text.size()));
+  size_ += text.size();
 }
 
 }  // namespace pelmet::tool

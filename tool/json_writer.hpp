@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -44,9 +45,14 @@ class JsonWriter {
   void BeforeValue();
   void NewLine(std::size_t depth);
   void FlushWhenFull();
+  // Room for `bytes` more bytes at the end of the buffer; returns where they go.
+  char* Reserve(std::size_t bytes);
+  void Append(std::string_view text);
 
   std::ostream& out_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   std::vector<bool> levelHasMembers_;  // one per open object or array
   bool afterKey_ = false;
 };

@@ -1,5 +1,7 @@
 #include "utf8.hpp"
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,16 +11,18 @@ namespace pelmet::tool {
 namespace {
 
 // Widens the run of ASCII bytes at the start of `bytes` into `out`, sixteen
-// at a time; returns how many bytes it took (a multiple of 16, possibly 0).
+// at a time; returns how many bytes it took. Writes up to sixteen units
+// beyond the run, where the decoder's output has room.
 std::size_t WidenAsciiRun(std::string_view bytes, char16_t* out) noexcept {
   std::size_t at = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; at + 16 <= bytes.size(); at += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-    if (_mm_movemask_epi8(block) != 0) break;  // a byte of 0x80 or more
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(block, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(block, zero));
+    // A byte of 0x80 or more ends the run.
+    if (const int high = _mm_movemask_epi8(block)) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
   }
 #else
   (void)bytes, (void)out;
