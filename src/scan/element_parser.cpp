@@ -1,9 +1,9 @@
 // Turning a form body into its controls, by a plain scan from tag to tag.
 #include <string_view>
-#include <unordered_map>
 
 #include "pelmet/html_form.hpp"
 #include "pelmet/opt_val.hpp"
+#include "scan/name_index.hpp"
 #include "scan/number_reading.hpp"
 #include "scan/tag_attributes.hpp"
 #include "scan/text_search.hpp"
@@ -135,9 +135,8 @@ class ElementParser {
     auto button = MakeRef<OptVal>();
     button->PutValue(GetTagValue("VALUE", tag));
     button->PutSelected(HasTagFlag("CHECKED", tag));
-    const auto group = latestByName_.find(current_->Name());
-    if (group != latestByName_.end()) {
-      group->second->Options()->Add(std::move(button));
+    if (HTMLFormElement* group = latestByName_.Find(current_->Name())) {
+      group->Options()->Add(std::move(button));
       current_->PutElementType(u"");
     } else {
       current_->PutOptions(MakeRef<Collection>());
@@ -177,14 +176,14 @@ class ElementParser {
   void Append(const Ref<HTMLFormElement>& element) {
     elements_.Add(element);
     // Appended elements never change their name again, so the view stays valid.
-    latestByName_.insert_or_assign(TextView(element->Name()), element.get());
+    latestByName_.Set(element.get());
   }
 
   TextView body_;
   Collection& elements_;
   Ref<HTMLFormElement> current_ = MakeRef<HTMLFormElement>();
   bool touched_ = false;  // a tag step has worked on current_ since it was made
-  std::unordered_map<TextView, HTMLFormElement*> latestByName_;
+  scan::NameIndex latestByName_;
 };
 
 }  // namespace
