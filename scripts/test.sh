@@ -8,3 +8,6 @@ ensure_packages "${NATIVE_PACKAGES[@]}"
 echo "== Native build and unit tests"
 build_native "$ROOT/build"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$(nproc)"
+
+echo "== Pelmet.dll under Wine"
+"$ROOT/scripts/test_server.sh"

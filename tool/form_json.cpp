@@ -1,10 +1,19 @@
 #include "form_json.hpp"
 
+#include "form_request.hpp"
 #include "pelmet/opt_val.hpp"
 
 namespace pelmet::tool {
 
 namespace {
+
+void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
+  if (text) {
+    json.String(*text);
+  } else {
+    json.Null();
+  }
+}
 
 void WriteOptions(JsonWriter& json, Collection& options) {
   json.BeginArray();
@@ -41,6 +50,7 @@ void WriteElements(JsonWriter& json, Collection& elements) {
 }  // namespace
 
 void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
+  const PreparedRequest request = PrepareRequest(form);
   json.BeginObject();
   json.Key("accepted"), json.Bool(accepted);
   json.Key("action"), json.String(form.Action());
@@ -48,7 +58,13 @@ void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
   json.Key("index"), json.Int(index);
   json.Key("method"), json.String(form.Method());
   json.Key("name"), json.String(form.Name());
+  json.Key("query"), WriteTextOrNull(json, request.query);
   json.Key("raw"), json.String(form.RawFormData());
+  json.Key("request");
+  json.BeginObject();
+  json.Key("header"), WriteTextOrNull(json, request.control.header);
+  json.Key("url"), WriteTextOrNull(json, request.control.url);
+  json.EndObject();
   json.EndObject();
 }
 

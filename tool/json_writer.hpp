@@ -15,8 +15,9 @@ namespace pelmet::tool {
 
 class JsonWriter {
  public:
+  // Nothing reaches `out` before EndDocument or Flush, but full buffers of
+  // about a megabyte; what is left at destruction is dropped.
   explicit JsonWriter(std::ostream& out) : out_(out) {}
-  ~JsonWriter() { Flush(); }
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 

@@ -1,4 +1,6 @@
-// pelmet: reads the forms of a page file and prints them, readable or as JSON.
+// pelmet: reads the forms of a page file and prints them, readable or as JSON,
+// each with its query and the request prepared for it; a chosen form can be
+// filled in first.
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -6,19 +8,36 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "form_filling.hpp"
 #include "form_json.hpp"
+#include "form_request.hpp"
 #include "form_text.hpp"
 #include "pelmet/pelmet.hpp"
 #include "utf8.hpp"
 
 namespace {
 
+using pelmet::tool::FillError;
+using pelmet::tool::FillStep;
+
 struct Options {
   std::string file;
   bool json = false;
+  unsigned codePage = 65001;
+  std::optional<std::string> form;
+  std::vector<FillStep> fillSteps;
+};
+
+// A usage error found after parsing; reported like CLI11's own.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Reads what is left of `in` in large blocks: the whole file in one go
@@ -49,14 +68,36 @@ std::string ReadPage(const std::string& file) {
   return ReadAll(in.get(), file);
 }
 
-// Walks every form block of the page with one form object, which takes the
-// page over.
+// --form: a block index (all digits) or a form name.
+class FormChoice {
+ public:
+  explicit FormChoice(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_not_of("0123456789") == std::string::npos)
+      index_ = std::stoi(argument);
+    else
+      name_ = pelmet::tool::DecodeUtf8(argument);
+  }
+  bool Matches(int index, const pelmet::HTMLForm& form) const {
+    return index_ ? index == *index_ : form.Name() == name_;
+  }
+  std::string Describe() const {
+    return index_ ? "form " + std::to_string(*index_) : "form named \"" + pelmet::tool::EncodeUtf8(name_) + '"';
+  }
+
+ private:
+  std::optional<int> index_;
+  pelmet::Text name_;
+};
+
+// Walks the form blocks of the page with one form object, which takes the
+// page over, for as long as onBlock returns true.
 template <class OnBlock>
-void WalkForms(pelmet::Text page, OnBlock&& onBlock) {
+void WalkForms(pelmet::Text page, const pelmet::CodePage& codePage, OnBlock&& onBlock) {
   auto form = pelmet::MakeRef<pelmet::HTMLForm>();
+  form->SetCodePage(codePage);
   bool accepted = pelmet::IsTrue(form->FindHTMLFormTakingText(std::move(page)));
   for (int index = 1; accepted || !form->RawFormData().empty(); ++index) {
-    onBlock(index, accepted, *form);
+    if (!onBlock(index, accepted, *form)) return;
     accepted = pelmet::IsTrue(form->FindHTMLForm());
   }
 }
@@ -71,27 +112,73 @@ int Run(const Options& options) {
   }
   pelmet::Text page = pelmet::tool::DecodeUtf8(bytes);
   std::string().swap(bytes);  // the page is held once, as UTF-16, from here on
-  if (options.json) {
-    pelmet::tool::JsonWriter json(std::cout);
-    json.BeginObject();
-    json.Key("forms");
-    json.BeginArray();
-    WalkForms(std::move(page), [&](int index, bool accepted, pelmet::HTMLForm& form) {
+  const pelmet::CodePage& codePage = *pelmet::CodePageByNumber(options.codePage);
+  const std::optional<FormChoice> choice =
+      options.form ? std::optional<FormChoice>(*options.form) : std::nullopt;
+
+  // Streamed form by form as the walk goes.
+  pelmet::tool::JsonWriter json(std::cout);
+  json.BeginObject();
+  json.Key("forms");
+  json.BeginArray();
+  int described = 0;
+  auto describe = [&](int index, bool accepted, pelmet::HTMLForm& form) {
+    if (options.json) {
       pelmet::tool::WriteFormJson(json, index, accepted, form);
+    } else {
+      if (described > 0) std::cout << '\n';
+      pelmet::tool::PrintForm(std::cout, index, accepted, form);
+      pelmet::tool::PrintRequest(std::cout, pelmet::tool::PrepareRequest(form));
+    }
+    ++described;
+  };
+  try {
+    WalkForms(std::move(page), codePage, [&](int index, bool accepted, pelmet::HTMLForm& form) {
+      if (choice && !choice->Matches(index, form)) return true;
+      for (const FillStep& step : options.fillSteps) pelmet::tool::ApplyFillStep(form, step);
+      describe(index, accepted, form);
+      return !choice;  // a chosen form is the only one described
     });
+  } catch (const FillError& error) {
+    std::cerr << "pelmet: " << choice->Describe() << ": " << error.what() << '\n';
+    return 2;
+  }
+  if (choice && described == 0) {
+    std::cerr << "pelmet: the page has no " << choice->Describe() << '\n';
+    return 2;
+  }
+  if (options.json) {
     json.EndArray();
     json.EndObject();
     json.EndDocument();
-  } else {
-    int found = 0;
-    WalkForms(std::move(page), [&](int index, bool accepted, pelmet::HTMLForm& form) {
-      if (index > 1) std::cout << '\n';
-      pelmet::tool::PrintForm(std::cout, index, accepted, form);
-      found = index;
-    });
-    if (found == 0) std::cout << "No forms found.\n";
+  } else if (described == 0) {
+    std::cout << "No forms found.\n";
   }
   return 0;
+}
+
+// NAME=VALUE, split at the first "=".
+FillStep NameAndValue(FillStep::Kind kind, const std::string& option, const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string::npos) throw UsageError(option + " needs NAME=VALUE, got \"" + argument + '"');
+  return {kind, pelmet::tool::DecodeUtf8(argument.substr(0, equals)),
+          pelmet::tool::DecodeUtf8(argument.substr(equals + 1))};
+}
+
+// The fill options as steps, in the order they stand on the command line.
+std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const CLI::Option*, FillStep::Kind>& kinds) {
+  std::vector<FillStep> steps;
+  std::map<const CLI::Option*, std::size_t> used;
+  for (const CLI::Option* option : app.parse_order()) {
+    const auto kind = kinds.find(option);
+    if (kind == kinds.end()) continue;
+    const std::string& argument = option->results().at(used[option]++);
+    if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select)
+      steps.push_back(NameAndValue(kind->second, option->get_name(), argument));
+    else
+      steps.push_back({kind->second, pelmet::tool::DecodeUtf8(argument), {}});
+  }
+  return steps;
 }
 
 }  // namespace
@@ -103,6 +190,37 @@ int main(int argc, char** argv) {
   app.add_option("FILE", options.file, "Page file to read as UTF-8, or - for standard input")
       ->required();
   app.add_flag("--json", options.json, "Print one JSON document describing every form block");
+  app.add_option("--codepage", options.codePage, "Code page of escaped characters: 1252 or 65001 (UTF-8)")
+      ->check(CLI::IsMember({1252u, 65001u}))
+      ->capture_default_str();
+  CLI::Option* form = app.add_option(
+      "--form", options.form, "Only this form block: its number (from 1) or its NAME; the fills apply to it");
+
+  // The fill options bind no variable: their values are read from the parse,
+  // in command-line order, so that later steps win over earlier ones.
+  auto fillOption = [&](const char* name, const char* argument, const char* description) {
+    const std::string help = description;
+    return app.add_option(name, help)
+        ->needs(form)
+        ->type_name(argument)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  const std::map<const CLI::Option*, FillStep::Kind> kinds = {
+      {fillOption("--set", "NAME=VALUE", "Set the value of a text-like control"), FillStep::Kind::Set},
+      {fillOption("--check", "NAME", "Check a checkbox"), FillStep::Kind::Check},
+      {fillOption("--uncheck", "NAME", "Uncheck a checkbox"), FillStep::Kind::Uncheck},
+      {fillOption("--select", "NAME=VALUE",
+                  "Select the option with VALUE in a list or radio group; "
+                  "a single-choice list or group keeps no other selection"),
+       FillStep::Kind::Select},
+  };
   CLI11_PARSE(app, argc, argv);
+  try {
+    options.fillSteps = FillStepsInOrder(app, kinds);
+  } catch (const UsageError& error) {
+    std::cerr << "pelmet: " << error.what() << '\n';
+    return 2;
+  }
   return Run(options);
 }

@@ -31,6 +31,7 @@ class Collection : public Object {
 
   void Add(Ref<Object> item) { entries_.push_back({std::move(item), nullptr}); }
   // Inserts so that the new member ends up at 1-based `position` (1..Count()+1).
+  // A key must not be in use already (compared ignoring A-Z case).
   void Insert(std::int32_t position, Ref<Object> item, std::optional<Text> key = std::nullopt);
   void Remove(std::int32_t position);
 

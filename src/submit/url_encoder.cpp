@@ -1,0 +1,81 @@
+#include "submit/url_encoder.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace pelmet::submit {
+
+namespace {
+
+constexpr std::array<bool, 128> MakeUnreservedTable() {
+  std::array<bool, 128> table{};
+  for (char c = 'a'; c <= 'z'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c = 'A'; c <= 'Z'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view("$-_.!*'(),\"")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+
+constexpr std::array<bool, 128> kUnreserved = MakeUnreservedTable();
+
+bool IsUnreserved(char16_t c) noexcept { return c < 0x80 && kUnreserved[c]; }
+bool IsHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendEscape(Text& out, unsigned char byte) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  const char16_t escape[3] = {u'%', kHex[byte >> 4], kHex[byte & 0xF]};
+  out.append(escape, 3);
+}
+
+constexpr unsigned char kQuestionMark = 0x3F;
+
+// Grows geometrically even when callers append many short pieces, so a
+// whole query stays linear in its length.
+void MakeRoom(Text& out, std::size_t extra) {
+  const std::size_t needed = out.size() + extra;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+}
+
+}  // namespace
+
+void AppendUrlEncoded(TextView text, const CodePage& codePage, Text& out) {
+  MakeRoom(out, text.size());
+  std::string bytes;  // one character's encoding; short, so it stays in place
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Runs of unreserved characters, the bulk of most names and values, go
+    // across in one piece.
+    std::size_t runEnd = i;
+    while (runEnd < size && IsUnreserved(text[runEnd])) ++runEnd;
+    if (runEnd > i) {
+      out.append(text.data() + i, runEnd - i);
+      i = runEnd;
+      continue;
+    }
+
+    const char16_t unit = text[i++];
+    if (unit < 0x80) {
+      // Every code page the encoder serves agrees with ASCII here.
+      AppendEscape(out, static_cast<unsigned char>(unit));
+      continue;
+    }
+    char32_t character = unit;
+    if (IsHighSurrogate(unit) && i < size && IsLowSurrogate(text[i])) {
+      character = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i++] - 0xDC00);
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      AppendEscape(out, kQuestionMark);  // no code page represents a lone half
+      continue;
+    }
+    bytes.clear();
+    if (!codePage.Encode(character, bytes)) {
+      AppendEscape(out, kQuestionMark);
+      continue;
+    }
+    for (char byte : bytes) AppendEscape(out, static_cast<unsigned char>(byte));
+  }
+}
+
+}  // namespace pelmet::submit

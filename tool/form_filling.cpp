@@ -1,0 +1,90 @@
+#include "form_filling.hpp"
+
+#include <vector>
+
+#include "pelmet/opt_val.hpp"
+#include "utf8.hpp"
+
+namespace pelmet::tool {
+
+namespace {
+
+bool IsChoice(TextView type) { return type == u"SELECT" || type == u"RADIO"; }
+
+// Text-like: a control whose own Value goes into the query.
+bool IsTextLike(TextView type) {
+  return type != u"CHECKBOX" && !IsChoice(type) && type != u"SUBMIT" && type != u"RESET";
+}
+
+bool Fits(FillStep::Kind kind, TextView type) {
+  switch (kind) {
+    case FillStep::Kind::Set: return IsTextLike(type);
+    case FillStep::Kind::Check:
+    case FillStep::Kind::Uncheck: return type == u"CHECKBOX";
+    case FillStep::Kind::Select: return IsChoice(type);
+  }
+  return false;
+}
+
+const char* Wanted(FillStep::Kind kind) {
+  switch (kind) {
+    case FillStep::Kind::Set: return "a text-like control";
+    case FillStep::Kind::Check:
+    case FillStep::Kind::Uncheck: return "a checkbox";
+    case FillStep::Kind::Select: return "a list or radio group";
+  }
+  return "";
+}
+
+std::string Quoted(TextView text) { return '"' + EncodeUtf8(text) + '"'; }
+
+HTMLFormElement& FindControl(HTMLForm& form, const FillStep& step) {
+  const HTMLFormElement* otherKind = nullptr;  // same name, wrong kind: for the message
+  const Ref<Collection> elements = form.FormElements();
+  for (std::int32_t position = 1; position <= elements->Count(); ++position) {
+    auto* element = dynamic_cast<HTMLFormElement*>(elements->Item(position).get());
+    if (!element || element->Name() != step.name) continue;
+    if (Fits(step.kind, element->ElementType())) return *element;
+    if (!otherKind) otherKind = element;
+  }
+  if (!otherKind) throw FillError("the form has no control named " + Quoted(step.name));
+  const Text& type = otherKind->ElementType();
+  throw FillError("control " + Quoted(step.name) + " is " +
+                  (type.empty() ? std::string("of no type") : "a " + EncodeUtf8(type)) + ", not " +
+                  Wanted(step.kind));
+}
+
+void Select(HTMLFormElement& element, const FillStep& step) {
+  const Ref<Collection> options = element.Options();
+  std::vector<OptVal*> choices;
+  OptVal* chosen = nullptr;
+  for (std::int32_t position = 1; position <= options->Count(); ++position) {
+    auto* option = dynamic_cast<OptVal*>(options->Item(position).get());
+    if (!option) continue;
+    choices.push_back(option);
+    if (!chosen && option->Value() == step.value) chosen = option;
+  }
+  if (!chosen) {
+    std::string known;
+    for (const OptVal* option : choices) known += (known.empty() ? "" : ", ") + Quoted(option->Value());
+    throw FillError(EncodeUtf8(element.ElementType()) + ' ' + Quoted(step.name) + " has no option " +
+                    Quoted(step.value) + " (its values: " + (known.empty() ? "none" : known) + ')');
+  }
+  if (!IsTrue(element.Multiple()))
+    for (OptVal* option : choices) option->PutSelected(kFalse);
+  chosen->PutSelected(kTrue);
+}
+
+}  // namespace
+
+void ApplyFillStep(HTMLForm& form, const FillStep& step) {
+  HTMLFormElement& element = FindControl(form, step);
+  switch (step.kind) {
+    case FillStep::Kind::Set: element.PutValue(step.value); break;
+    case FillStep::Kind::Check: element.PutChecked(kTrue); break;
+    case FillStep::Kind::Uncheck: element.PutChecked(kFalse); break;
+    case FillStep::Kind::Select: Select(element, step); break;
+  }
+}
+
+}  // namespace pelmet::tool
