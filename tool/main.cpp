@@ -3,6 +3,7 @@
 // filled in first.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form_filling.hpp"
@@ -40,28 +42,37 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The bytes of a page, in a buffer that is never zero-filled first.
+struct PageBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+
+  std::string_view View() const { return {data.get(), size}; }
+};
+
 // Reads what is left of `in` in large blocks: the whole file in one go
 // when its size is known. Throws std::runtime_error.
-std::string ReadAll(std::FILE* in, const std::string& file) {
-  std::string bytes;
-  std::size_t block = 1 << 16;
+PageBytes ReadAll(std::FILE* in, const std::string& file) {
+  PageBytes bytes;
+  std::size_t capacity = 1 << 16;
   std::error_code error;
   if (const auto size = std::filesystem::file_size(file, error); !error && size > 0)
-    block = static_cast<std::size_t>(size) + 1;  // one more to see the end
+    capacity = static_cast<std::size_t>(size) + 1;  // one more to see the end
+  bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
   for (;;) {
-    const std::size_t had = bytes.size();
-    bytes.resize(had + block);
-    const std::size_t got = std::fread(bytes.data() + had, 1, block, in);
-    bytes.resize(had + got);
-    if (got < block) break;
-    block = bytes.size();  // grows geometrically when the size was not known
+    bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, in);
+    if (bytes.size < capacity) break;
+    capacity *= 2;  // the size was not known: grow geometrically
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(bytes.data.get(), bytes.size, grown.get());
+    bytes.data = std::move(grown);
   }
   if (std::ferror(in)) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
   return bytes;
 }
 
 // The whole file, or standard input for "-". Throws std::runtime_error.
-std::string ReadPage(const std::string& file) {
+PageBytes ReadPage(const std::string& file) {
   if (file == "-") return ReadAll(stdin, file);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
   if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
@@ -103,15 +114,15 @@ void WalkForms(pelmet::Text page, const pelmet::CodePage& codePage, OnBlock&& on
 }
 
 int Run(const Options& options) {
-  std::string bytes;
+  PageBytes bytes;
   try {
     bytes = ReadPage(options.file);
   } catch (const std::exception& error) {
     std::cerr << "pelmet: " << error.what() << '\n';
     return 2;
   }
-  pelmet::Text page = pelmet::tool::DecodeUtf8(bytes);
-  std::string().swap(bytes);  // the page is held once, as UTF-16, from here on
+  pelmet::Text page = pelmet::tool::DecodeUtf8(bytes.View());
+  bytes = {};  // the page is held once, as UTF-16, from here on
   const pelmet::CodePage& codePage = *pelmet::CodePageByNumber(options.codePage);
   const std::optional<FormChoice> choice =
       options.form ? std::optional<FormChoice>(*options.form) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "utf8.hpp"
 
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -62,18 +63,14 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace
-
-Text DecodeUtf8(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  // Every byte gives at most one unit (a four-byte sequence gives two).
-  Text text(bytes.size(), u'\0');
-  char16_t* out = text.data();
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t run = WidenAsciiRun(bytes.substr(i), out);
+// Decodes the bytes from `i` up to `end` into `out`, a sequence that starts
+// before `end` whole; advances `i` and returns the units written.
+std::size_t DecodePiece(std::string_view bytes, std::size_t& i, std::size_t end, char16_t* out) noexcept {
+  char16_t* const start = out;
+  while (i < end) {
+    const std::size_t run = WidenAsciiRun(bytes.substr(i, end - i), out);
     i += run, out += run;
-    if (i == bytes.size()) break;
+    if (i == end) break;
     const unsigned char lead = static_cast<unsigned char>(bytes[i++]);
     if (lead < 0x80) {
       *out++ = lead;
@@ -99,6 +96,7 @@ Text DecodeUtf8(std::string_view bytes) {
     }
     bool complete = true;
     for (std::size_t k = 0; k < needed; ++k) {
+      // A sequence may run past `end`: it reads on into the rest of the input.
       const unsigned char next = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
       if (i >= bytes.size() || next < lower || next > upper) {
         complete = false;  // the offending byte starts the next sequence
@@ -110,7 +108,24 @@ Text DecodeUtf8(std::string_view bytes) {
     }
     out = complete ? PutUtf16(out, c) : PutUtf16(out, kReplacement);
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
+  return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace
+
+Text DecodeUtf8(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  // Decoded piece by piece into a small buffer and appended, so that the
+  // large result is written once (no zero-filling of it first).
+  constexpr std::size_t kPiece = 4096;
+  char16_t piece[kPiece + 16];  // a piece gives at most one unit per byte, plus the widening's overrun
+  Text text;
+  text.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t end = std::min(bytes.size(), i + kPiece);
+    text.append(piece, DecodePiece(bytes, i, end, piece));
+  }
   return text;
 }
 
