@@ -1,6 +1,7 @@
 // Hostile inputs, each at several sizes: the time must grow linearly, so
 // doubling the size may at most about double the time (bench/doubling
-// reads the ratios from this program's JSON output).
+// reads the ratios from this program's JSON output). The plain scans start
+// at a megabyte or more, past the sizes where caches decide the speed.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -54,16 +55,16 @@ const int kRegistered = [] {
   Family("ButtonsOfOneRadioGroup", 12'500, [](std::size_t n) {
     return FormAround(Repeat(u"<input type=radio name=group value=v checked>", n));
   });
-  Family("ControlTagWithoutEnd", 256 * 1024, [](std::size_t n) {
+  Family("ControlTagWithoutEnd", 1 << 20, [](std::size_t n) {
     return FormAround(u"<input name=a value=" + Text(n, u'x'));
   });
-  Family("FormTagWithoutEnd", 256 * 1024, [](std::size_t n) {
+  Family("FormTagWithoutEnd", 1 << 20, [](std::size_t n) {
     return u"<form action=/x " + Text(n, u'x') + u"</form";
   });
   Family("OtherClosingTagsInOneForm", 25'000, [](std::size_t n) {
     return FormAround(Repeat(u"</p>", n));
   });
-  Family("FormTagsWithoutClosingTag", 25'000, [](std::size_t n) {
+  Family("FormTagsWithoutClosingTag", 100'000, [](std::size_t n) {
     return Repeat(u"<FORM action=/x>", n);
   });
   Family("FormsWithoutAction", 12'500, [](std::size_t n) {
