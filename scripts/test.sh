@@ -26,5 +26,8 @@ for target in "${FUZZ_TARGETS[@]}"; do
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-[ "$status" -eq 0 ] && rm -rf "$fuzz_work"
-exit "$status"
+[ "$status" -eq 0 ] || exit 1
+rm -rf "$fuzz_work"
+
+echo "== Pelmet.dll under Wine"
+"$ROOT/scripts/test_server.sh"

@@ -184,3 +184,35 @@ TEST(FormLocatorTest, TwoFormObjectsWalkIndependently) {
 
 }  // namespace
 }  // namespace pelmet
+
+namespace pelmet {
+namespace {
+
+TEST(FormLocatorTest, TakingTheTextWalksAsCopyingDoes) {
+  const Text pages[] = {
+      T("x<form name=a action=/1><input name=q></form> y <FORM NAME=b action=/2 method=post></FORM>z"),
+      T("<form><p></p></form><form action=b><select name=s><option>1</select></form>"),
+      T("<form action=a>"),
+      T(""),
+  };
+  for (const Text& page : pages) {
+    auto form = MakeRef<HTMLForm>();
+    ASSERT_EQ(form->FindHTMLForm(T("<form action=old></form><form action=older></form>")), kTrue);
+    std::vector<Found> found;
+    for (VBool result = form->FindHTMLFormTakingText(Text(page));
+         IsTrue(result) || !form->RawFormData().empty(); result = form->FindHTMLForm()) {
+      found.push_back(Snapshot(result, *form));
+    }
+    const std::vector<Found> expected = Walk(page);
+    ASSERT_EQ(found.size(), expected.size()) << "page: " << testing::PrintToString(page);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].raw, expected[i].raw);
+      EXPECT_EQ(found[i].accepted, expected[i].accepted);
+      EXPECT_EQ(found[i].action, expected[i].action);
+      EXPECT_EQ(found[i].elements, expected[i].elements);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelmet

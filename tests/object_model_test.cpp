@@ -153,6 +153,13 @@ TEST(CollectionTest, PositionsAndKeys) {
     }
   }
   EXPECT_THROW(collection->Insert(6, a), AutomationError);
+  try {
+    collection->Insert(1, c, T("KEY"));
+    ADD_FAILURE() << "a key in use was accepted again";
+  } catch (const AutomationError& error) {
+    EXPECT_EQ(error.Number(), 457);
+  }
+  EXPECT_EQ(collection->Count(), 4);
   EXPECT_THROW(collection->Remove(5), AutomationError);
 }
 

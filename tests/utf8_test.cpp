@@ -26,6 +26,24 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"\xF4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},  // beyond U+10FFFF
                     DecodeCase{"\xF0\x9F\x98", u"\ufffd"}, DecodeCase{"\xE9t\xE9", u"\ufffdt\ufffd"}));
 
+// The decoder widens ASCII sixteen bytes at a time and decodes in pieces of
+// 4096 bytes: put every kind of sequence at every position around both.
+TEST(DecodeUtf8Test, SequencesAtEveryPositionAroundAsciiBlocks) {
+  struct Sequence {
+    std::string bytes;
+    Text decoded;
+  };
+  const Sequence sequences[] = {{"\xC3\xA9", u"\u00e9"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                                {"\xE2\x82", u"\ufffd"}, {"\xFF", u"\ufffd"}, {"\x7F", u"\u007f"}};
+  for (const Sequence& sequence : sequences) {
+    for (std::size_t before = 0; before <= 4100; before += before == 40 ? 4040 : 1) {
+      const std::string bytes = std::string(before, 'a') + sequence.bytes + std::string(before % 19, 'b');
+      const Text expected = Text(before, u'a') + sequence.decoded + Text(before % 19, u'b');
+      EXPECT_TRUE(DecodeUtf8(bytes) == expected) << "after " << before << " bytes";
+    }
+  }
+}
+
 TEST(EncodeUtf8Test, RoundTripsAndReplacesLoneSurrogates) {
   EXPECT_EQ(EncodeUtf8(u"a\u00e9\u20ac\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(EncodeUtf8(u"\xd800x\xdc00"), "\xEF\xBF\xBDx\xEF\xBF\xBD");

@@ -2,53 +2,70 @@
 
 #include "form_request.hpp"
 #include "pelmet/opt_val.hpp"
-#include "utf8.hpp"
 
 namespace pelmet::tool {
 
 namespace {
 
-nlohmann::json OptionsToJson(Collection& options) {
-  auto list = nlohmann::json::array();
-  options.ForEach([&](const Ref<Object>& item) {
-    if (const auto* option = dynamic_cast<const OptVal*>(item.get())) {
-      list.push_back({{"selected", IsTrue(option->Selected())},
-                      {"value", EncodeUtf8(option->Value())},
-                      {"text", EncodeUtf8(option->Text())}});
-    }
-  });
-  return list;
+void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
+  if (text) {
+    json.String(*text);
+  } else {
+    json.Null();
+  }
 }
 
-nlohmann::json ElementsToJson(Collection& elements) {
-  auto list = nlohmann::json::array();
+void WriteOptions(JsonWriter& json, Collection& options) {
+  json.BeginArray();
+  options.ForEach([&](const Ref<Object>& item) {
+    const auto* option = dynamic_cast<const OptVal*>(item.get());
+    if (!option) return;
+    json.BeginObject();
+    json.Key("selected"), json.Bool(IsTrue(option->Selected()));
+    json.Key("text"), json.String(option->Text());
+    json.Key("value"), json.String(option->Value());
+    json.EndObject();
+  });
+  json.EndArray();
+}
+
+void WriteElements(JsonWriter& json, Collection& elements) {
+  json.BeginArray();
   elements.ForEach([&](const Ref<Object>& item) {
     auto* element = dynamic_cast<HTMLFormElement*>(item.get());
     if (!element) return;
-    list.push_back({{"type", EncodeUtf8(element->ElementType())},
-                    {"name", EncodeUtf8(element->Name())},
-                    {"value", EncodeUtf8(element->Value())},
-                    {"maxlength", element->Maxlength()},
-                    {"checked", IsTrue(element->Checked())},
-                    {"multiple", IsTrue(element->Multiple())},
-                    {"options", OptionsToJson(*element->Options())}});
+    json.BeginObject();
+    json.Key("checked"), json.Bool(IsTrue(element->Checked()));
+    json.Key("maxlength"), json.Int(element->Maxlength());
+    json.Key("multiple"), json.Bool(IsTrue(element->Multiple()));
+    json.Key("name"), json.String(element->Name());
+    json.Key("options"), WriteOptions(json, *element->Options());
+    json.Key("type"), json.String(element->ElementType());
+    json.Key("value"), json.String(element->Value());
+    json.EndObject();
   });
-  return list;
+  json.EndArray();
 }
 
 }  // namespace
 
-nlohmann::json FormToJson(int index, bool accepted, HTMLForm& form) {
+void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
   const PreparedRequest request = PrepareRequest(form);
-  return {{"index", index},
-          {"accepted", accepted},
-          {"raw", EncodeUtf8(form.RawFormData())},
-          {"name", EncodeUtf8(form.Name())},
-          {"method", EncodeUtf8(form.Method())},
-          {"action", EncodeUtf8(form.Action())},
-          {"elements", ElementsToJson(*form.FormElements())},
-          {"query", request.query ? nlohmann::json(EncodeUtf8(*request.query)) : nlohmann::json(nullptr)},
-          {"request", RequestToJson(request)}};
+  json.BeginObject();
+  json.Key("accepted"), json.Bool(accepted);
+  json.Key("action"), json.String(form.Action());
+  json.Key("elements"), WriteElements(json, *form.FormElements());
+  json.Key("index"), json.Int(index);
+  json.Key("method"), json.String(form.Method());
+  json.Key("name"), json.String(form.Name());
+  json.Key("query"), WriteTextOrNull(json, request.query);
+  json.Key("raw"), json.String(form.RawFormData());
+  json.Key("request");
+  json.BeginObject();
+  json.Key("header"), WriteTextOrNull(json, request.control.header);
+  json.Key("url"), WriteTextOrNull(json, request.control.url);
+  json.EndObject();
+  json.EndObject();
 }
 
 }  // namespace pelmet::tool

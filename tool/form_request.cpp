@@ -4,14 +4,6 @@
 
 namespace pelmet::tool {
 
-namespace {
-
-nlohmann::json TextOrNull(const std::optional<Text>& text) {
-  return text ? nlohmann::json(EncodeUtf8(*text)) : nlohmann::json(nullptr);
-}
-
-}  // namespace
-
 PreparedRequest PrepareRequest(HTMLForm& form) {
   PreparedRequest request;
   try {
@@ -22,10 +14,6 @@ PreparedRequest PrepareRequest(HTMLForm& form) {
   request.method = form.Method();
   request.prepared = IsTrue(form.SetQuery(&request.control));
   return request;
-}
-
-nlohmann::json RequestToJson(const PreparedRequest& request) {
-  return {{"url", TextOrNull(request.control.url)}, {"header", TextOrNull(request.control.header)}};
 }
 
 void PrintRequest(std::ostream& out, const PreparedRequest& request) {

@@ -4,8 +4,6 @@
 #include <optional>
 #include <ostream>
 
-#include <nlohmann/json.hpp>
-
 #include "pelmet/html_form.hpp"
 #include "recording_http_control.hpp"
 
@@ -20,9 +18,6 @@ struct PreparedRequest {
 
 // Reads Query, then runs SetQuery against a fresh recording control.
 PreparedRequest PrepareRequest(HTMLForm& form);
-
-// {"url": ..., "header": ...}: null for a property SetQuery did not write.
-nlohmann::json RequestToJson(const PreparedRequest& request);
 
 // "Query:" and "Request:" lines; the request as it would go on the wire:
 // the GET URL, or the POST line, headers and body exactly as written.

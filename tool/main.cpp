@@ -3,15 +3,17 @@
 // filled in first.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form_filling.hpp"
@@ -40,18 +42,41 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole file, or standard input for "-". Throws std::runtime_error.
-std::string ReadPage(const std::string& file) {
-  if (file == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    return buffer.str();
+// The bytes of a page, in a buffer that is never zero-filled first.
+struct PageBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+
+  std::string_view View() const { return {data.get(), size}; }
+};
+
+// Reads what is left of `in` in large blocks: the whole file in one go
+// when its size is known. Throws std::runtime_error.
+PageBytes ReadAll(std::FILE* in, const std::string& file) {
+  PageBytes bytes;
+  std::size_t capacity = 1 << 16;
+  std::error_code error;
+  if (const auto size = std::filesystem::file_size(file, error); !error && size > 0)
+    capacity = static_cast<std::size_t>(size) + 1;  // one more to see the end
+  bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
+  for (;;) {
+    bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, in);
+    if (bytes.size < capacity) break;
+    capacity *= 2;  // the size was not known: grow geometrically
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(bytes.data.get(), bytes.size, grown.get());
+    bytes.data = std::move(grown);
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + file);
+  if (std::ferror(in)) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
   return bytes;
+}
+
+// The whole file, or standard input for "-". Throws std::runtime_error.
+PageBytes ReadPage(const std::string& file) {
+  if (file == "-") return ReadAll(stdin, file);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
+  if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+  return ReadAll(in.get(), file);
 }
 
 // --form: a block index (all digits) or a form name.
@@ -75,13 +100,13 @@ class FormChoice {
   pelmet::Text name_;
 };
 
-// Walks the form blocks of the page with one form object, for as long as
-// onBlock returns true.
+// Walks the form blocks of the page with one form object, which takes the
+// page over, for as long as onBlock returns true.
 template <class OnBlock>
-void WalkForms(const pelmet::Text& page, const pelmet::CodePage& codePage, OnBlock&& onBlock) {
+void WalkForms(pelmet::Text page, const pelmet::CodePage& codePage, OnBlock&& onBlock) {
   auto form = pelmet::MakeRef<pelmet::HTMLForm>();
   form->SetCodePage(codePage);
-  bool accepted = pelmet::IsTrue(form->FindHTMLForm(page));
+  bool accepted = pelmet::IsTrue(form->FindHTMLFormTakingText(std::move(page)));
   for (int index = 1; accepted || !form->RawFormData().empty(); ++index) {
     if (!onBlock(index, accepted, *form)) return;
     accepted = pelmet::IsTrue(form->FindHTMLForm());
@@ -89,23 +114,28 @@ void WalkForms(const pelmet::Text& page, const pelmet::CodePage& codePage, OnBlo
 }
 
 int Run(const Options& options) {
-  std::string bytes;
+  PageBytes bytes;
   try {
     bytes = ReadPage(options.file);
   } catch (const std::exception& error) {
     std::cerr << "pelmet: " << error.what() << '\n';
     return 2;
   }
-  const pelmet::Text page = pelmet::tool::DecodeUtf8(bytes);
+  pelmet::Text page = pelmet::tool::DecodeUtf8(bytes.View());
+  bytes = {};  // the page is held once, as UTF-16, from here on
   const pelmet::CodePage& codePage = *pelmet::CodePageByNumber(options.codePage);
   const std::optional<FormChoice> choice =
       options.form ? std::optional<FormChoice>(*options.form) : std::nullopt;
 
-  auto jsonForms = nlohmann::json::array();
+  // Streamed form by form as the walk goes.
+  pelmet::tool::JsonWriter json(std::cout);
+  json.BeginObject();
+  json.Key("forms");
+  json.BeginArray();
   int described = 0;
   auto describe = [&](int index, bool accepted, pelmet::HTMLForm& form) {
     if (options.json) {
-      jsonForms.push_back(pelmet::tool::FormToJson(index, accepted, form));
+      pelmet::tool::WriteFormJson(json, index, accepted, form);
     } else {
       if (described > 0) std::cout << '\n';
       pelmet::tool::PrintForm(std::cout, index, accepted, form);
@@ -114,7 +144,7 @@ int Run(const Options& options) {
     ++described;
   };
   try {
-    WalkForms(page, codePage, [&](int index, bool accepted, pelmet::HTMLForm& form) {
+    WalkForms(std::move(page), codePage, [&](int index, bool accepted, pelmet::HTMLForm& form) {
       if (choice && !choice->Matches(index, form)) return true;
       for (const FillStep& step : options.fillSteps) pelmet::tool::ApplyFillStep(form, step);
       describe(index, accepted, form);
@@ -128,10 +158,13 @@ int Run(const Options& options) {
     std::cerr << "pelmet: the page has no " << choice->Describe() << '\n';
     return 2;
   }
-  if (options.json)
-    std::cout << nlohmann::json{{"forms", std::move(jsonForms)}}.dump(2) << '\n';
-  else if (described == 0)
+  if (options.json) {
+    json.EndArray();
+    json.EndObject();
+    json.EndDocument();
+  } else if (described == 0) {
     std::cout << "No forms found.\n";
+  }
   return 0;
 }
 

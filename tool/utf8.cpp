@@ -1,19 +1,48 @@
 #include "utf8.hpp"
 
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pelmet::tool {
 
 namespace {
 
+// Widens the run of ASCII bytes at the start of `bytes` into `out`, sixteen
+// at a time; returns how many bytes it took. Writes up to sixteen units
+// beyond the run, where the decoder's output has room.
+std::size_t WidenAsciiRun(std::string_view bytes, char16_t* out) noexcept {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; at + 16 <= bytes.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(block, zero));
+    // A byte of 0x80 or more ends the run.
+    if (const int high = _mm_movemask_epi8(block)) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+  }
+#else
+  (void)bytes, (void)out;
+#endif
+  return at;
+}
+
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(Text& out, char32_t c) {
+// Writes `c` at `out` as one or two units; returns the position after it.
+char16_t* PutUtf16(char16_t* out, char32_t c) noexcept {
   if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
+    *out++ = static_cast<char16_t>(c);
   } else {
     c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
   }
+  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -34,17 +63,17 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace
-
-Text DecodeUtf8(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  Text out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
+// Decodes the bytes from `i` up to `end` into `out`, a sequence that starts
+// before `end` whole; advances `i` and returns the units written.
+std::size_t DecodePiece(std::string_view bytes, std::size_t& i, std::size_t end, char16_t* out) noexcept {
+  char16_t* const start = out;
+  while (i < end) {
+    const std::size_t run = WidenAsciiRun(bytes.substr(i, end - i), out);
+    i += run, out += run;
+    if (i == end) break;
     const unsigned char lead = static_cast<unsigned char>(bytes[i++]);
     if (lead < 0x80) {
-      out.push_back(lead);
+      *out++ = lead;
       continue;
     }
     // The ranges allowed for the second byte exclude overlong forms and surrogates.
@@ -62,11 +91,12 @@ Text DecodeUtf8(std::string_view bytes) {
       if (lead == 0xF0) lower = 0x90;
       if (lead == 0xF4) upper = 0x8F;
     } else {
-      out.push_back(kReplacement);
+      *out++ = kReplacement;
       continue;
     }
     bool complete = true;
     for (std::size_t k = 0; k < needed; ++k) {
+      // A sequence may run past `end`: it reads on into the rest of the input.
       const unsigned char next = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
       if (i >= bytes.size() || next < lower || next > upper) {
         complete = false;  // the offending byte starts the next sequence
@@ -76,13 +106,27 @@ Text DecodeUtf8(std::string_view bytes) {
       lower = 0x80, upper = 0xBF;
       ++i;
     }
-    if (complete) {
-      AppendUtf16(out, c);
-    } else {
-      out.push_back(kReplacement);
-    }
+    out = complete ? PutUtf16(out, c) : PutUtf16(out, kReplacement);
   }
-  return out;
+  return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace
+
+Text DecodeUtf8(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  // Decoded piece by piece into a small buffer and appended, so that the
+  // large result is written once (no zero-filling of it first).
+  constexpr std::size_t kPiece = 4096;
+  char16_t piece[kPiece + 16];  // a piece gives at most one unit per byte, plus the widening's overrun
+  Text text;
+  text.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t end = std::min(bytes.size(), i + kPiece);
+    text.append(piece, DecodePiece(bytes, i, end, piece));
+  }
+  return text;
 }
 
 std::string EncodeUtf8(TextView text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,8 +29,9 @@ class Collection : public Object {
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(entries_.size()); }
   bool Empty() const noexcept { return entries_.empty(); }
 
-  void Add(Ref<Object> item) { entries_.push_back({std::move(item), std::nullopt}); }
+  void Add(Ref<Object> item) { entries_.push_back({std::move(item), nullptr}); }
   // Inserts so that the new member ends up at 1-based `position` (1..Count()+1).
+  // A key must not be in use already (compared ignoring A-Z case).
   void Insert(std::int32_t position, Ref<Object> item, std::optional<Text> key = std::nullopt);
   void Remove(std::int32_t position);
 
@@ -44,9 +46,11 @@ class Collection : public Object {
   }
 
  private:
+  // Keys are rare (clients only), so an entry keeps just a pointer to one:
+  // the parser's long lists stay small.
   struct Entry {
     Ref<Object> item;
-    std::optional<Text> key;
+    std::unique_ptr<const Text> key;
   };
   std::vector<Entry> entries_;
 };

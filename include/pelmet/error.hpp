@@ -21,6 +21,9 @@ class AutomationError : public std::runtime_error {
     return {91, "Object variable or With block variable not set"};
   }
   static AutomationError ObjectRequired() { return {424, "Object required"}; }
+  static AutomationError DuplicateKey() {
+    return {457, "This key is already associated with an element of this collection"};
+  }
   static AutomationError NoSuchMember() {
     return {438, "Object doesn't support this property or method"};
   }

@@ -36,6 +36,9 @@ class HTMLForm : public Object {
   // further on in the page text given before. True when a block was found
   // and accepted; False with RawFormData empty when no block is left.
   VBool FindHTMLForm(std::optional<TextView> newData = std::nullopt);
+  // FindHTMLForm with new page text that the form takes over instead of
+  // copying: for callers that hand over a large page they no longer need.
+  VBool FindHTMLFormTakingText(Text&& newData);
 
   const Text& RawFormData() const noexcept { return rawFormData_; }
   void PutRawFormData(TextView) noexcept {}

@@ -19,7 +19,9 @@ bool SameKey(TextView a, TextView b) noexcept {
 
 void Collection::Insert(std::int32_t position, Ref<Object> item, std::optional<Text> key) {
   if (position < 1 || position > Count() + 1) throw AutomationError::SubscriptOutOfRange();
-  entries_.insert(entries_.begin() + (position - 1), Entry{std::move(item), std::move(key)});
+  if (key && FindKey(*key) != 0) throw AutomationError::DuplicateKey();
+  auto keyText = key ? std::make_unique<const Text>(std::move(*key)) : nullptr;
+  entries_.insert(entries_.begin() + (position - 1), Entry{std::move(item), std::move(keyText)});
 }
 
 void Collection::Remove(std::int32_t position) {

@@ -1,9 +1,9 @@
 // Turning a form body into its controls, by a plain scan from tag to tag.
 #include <string_view>
-#include <unordered_map>
 
 #include "pelmet/html_form.hpp"
 #include "pelmet/opt_val.hpp"
+#include "scan/name_index.hpp"
 #include "scan/number_reading.hpp"
 #include "scan/tag_attributes.hpp"
 #include "scan/text_search.hpp"
@@ -42,8 +42,8 @@ TextView TagName(TextView tag) noexcept {
 // The visible text of an option: after its tag up to the next line break or
 // "<", spaces trimmed at both ends.
 TextView OptionText(TextView body, std::size_t afterTag) noexcept {
-  std::size_t end = afterTag;
-  while (end < body.size() && body[end] != u'\r' && body[end] != u'\n' && body[end] != u'<') ++end;
+  std::size_t end = scan::FindAnyOf(body, afterTag, u'\r', u'\n', u'<');
+  if (end == npos) end = body.size();
   std::size_t begin = afterTag;
   while (begin < end && body[begin] == u' ') ++begin;
   while (end > begin && body[end - 1] == u' ') --end;
@@ -59,25 +59,15 @@ class ElementParser {
   void Run() {
     std::size_t searchFrom = 0;
     for (;;) {
-      if (current_->ElementType() != kSelect) current_ = MakeRef<HTMLFormElement>();
-      const std::size_t open = body_.find(u'<', searchFrom);
+      // A fresh element that no step touched is as good as a new one: reuse it.
+      if (touched_ && current_->ElementType() != kSelect) current_ = MakeRef<HTMLFormElement>();
+      touched_ = false;
+      const std::size_t open = scan::FindChar(body_, searchFrom, u'<');
       if (open == npos) return;
-      const std::size_t close = body_.find(u'>', open + 1);
+      const std::size_t close = scan::FindChar(body_, open + 1, u'>');
       if (close == npos) return;
       const TextView tag = body_.substr(open, close - open + 1);
-      const TextView name = TagName(tag);
-      if (scan::UpperCaseEquals(name, "<INPUT")) {
-        InputStep(tag);
-      } else if (scan::UpperCaseEquals(name, "<SELECT")) {
-        SelectStep(tag);
-      } else if (scan::UpperCaseEquals(name, "<OPTION")) {
-        OptionStep(tag, close);
-      } else if (scan::UpperCaseEquals(name, "</SELECT")) {
-        Append(current_);
-        current_ = MakeRef<HTMLFormElement>();
-      } else if (scan::UpperCaseEquals(name, "<TEXTAREA")) {
-        TextAreaStep(tag);
-      }
+      touched_ = ActOnTag(tag, close);
       searchFrom = close;
       const Text& type = current_->ElementType();
       if (type != kSelect && !type.empty()) Append(current_);
@@ -85,6 +75,26 @@ class ElementParser {
   }
 
  private:
+  // Runs the step for the tag's name; false when the name has none.
+  bool ActOnTag(TextView tag, std::size_t tagEnd) {
+    const TextView name = TagName(tag);
+    if (scan::UpperCaseEquals(name, "<INPUT")) {
+      InputStep(tag);
+    } else if (scan::UpperCaseEquals(name, "<SELECT")) {
+      SelectStep(tag);
+    } else if (scan::UpperCaseEquals(name, "<OPTION")) {
+      OptionStep(tag, tagEnd);
+    } else if (scan::UpperCaseEquals(name, "</SELECT")) {
+      Append(current_);
+      current_ = MakeRef<HTMLFormElement>();
+    } else if (scan::UpperCaseEquals(name, "<TEXTAREA")) {
+      TextAreaStep(tag);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
   void InputStep(TextView tag) {
     HTMLFormElement& element = *current_;
     element.PutName(GetTagValue("NAME", tag));
@@ -125,9 +135,8 @@ class ElementParser {
     auto button = MakeRef<OptVal>();
     button->PutValue(GetTagValue("VALUE", tag));
     button->PutSelected(HasTagFlag("CHECKED", tag));
-    const auto group = latestByName_.find(current_->Name());
-    if (group != latestByName_.end()) {
-      group->second->Options()->Add(std::move(button));
+    if (HTMLFormElement* group = latestByName_.Find(current_->Name())) {
+      group->Options()->Add(std::move(button));
       current_->PutElementType(u"");
     } else {
       current_->PutOptions(MakeRef<Collection>());
@@ -167,13 +176,14 @@ class ElementParser {
   void Append(const Ref<HTMLFormElement>& element) {
     elements_.Add(element);
     // Appended elements never change their name again, so the view stays valid.
-    latestByName_.insert_or_assign(TextView(element->Name()), element.get());
+    latestByName_.Set(element.get());
   }
 
   TextView body_;
   Collection& elements_;
   Ref<HTMLFormElement> current_ = MakeRef<HTMLFormElement>();
-  std::unordered_map<TextView, HTMLFormElement*> latestByName_;
+  bool touched_ = false;  // a tag step has worked on current_ since it was made
+  scan::NameIndex latestByName_;
 };
 
 }  // namespace

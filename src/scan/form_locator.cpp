@@ -16,7 +16,7 @@ namespace {
 // whose text holds "FORM" (any case), or npos.
 std::size_t FindFormClosingTag(TextView page, std::size_t from) noexcept {
   for (;;) {
-    const std::size_t open = page.find(u"</", from);
+    const std::size_t open = scan::FindPair(page, from, u'<', u'/');
     if (open == npos) return npos;
     const std::size_t close = FindChar(page, open, u'>');
     if (close == npos) return npos;
@@ -26,6 +26,12 @@ std::size_t FindFormClosingTag(TextView page, std::size_t from) noexcept {
 }
 
 }  // namespace
+
+VBool HTMLForm::FindHTMLFormTakingText(Text&& newData) {
+  pageText_ = std::move(newData);
+  pagePos_ = 1;
+  return FindHTMLForm();
+}
 
 VBool HTMLForm::FindHTMLForm(std::optional<TextView> newData) {
   if (newData) {

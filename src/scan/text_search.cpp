@@ -1,22 +1,130 @@
 #include "scan/text_search.hpp"
 
+#include <bit>
+
+// PELMET_NO_SIMD forces the one-unit-at-a-time path (the tests check both).
+#if !defined(PELMET_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+#define PELMET_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace pelmet::scan {
+
+namespace {
+
+// A set of code units to look for, tested one at a time.
+template <std::size_t N>
+struct UnitSet {
+  char16_t units[N];
+
+  bool Has(char16_t c) const noexcept {
+    for (char16_t unit : units)
+      if (c == unit) return true;
+    return false;
+  }
+};
+
+#ifdef PELMET_SSE2
+
+constexpr std::size_t kLanes = 8;  // code units per 128-bit vector
+
+// Bits 2k and 2k+1 set when lane k holds one of the set's units.
+template <std::size_t N>
+int MatchMask(__m128i block, const __m128i (&needles)[N]) noexcept {
+  __m128i hits = _mm_cmpeq_epi16(block, needles[0]);
+  for (std::size_t i = 1; i < N; ++i) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, needles[i]));
+  return _mm_movemask_epi8(hits);
+}
+
+std::size_t LowestLane(int mask) noexcept {
+  return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+}
+
+#endif
+
+template <std::size_t N>
+std::size_t FindInSet(TextView text, std::size_t from, UnitSet<N> set) noexcept {
+  const std::size_t size = text.size();
+  std::size_t at = from;
+#ifdef PELMET_SSE2
+  __m128i needles[N];
+  for (std::size_t i = 0; i < N; ++i) needles[i] = _mm_set1_epi16(static_cast<short>(set.units[i]));
+  for (; at + kLanes <= size; at += kLanes) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    if (const int mask = MatchMask(block, needles)) return at + LowestLane(mask);
+  }
+#endif
+  for (; at < size; ++at)
+    if (set.Has(text[at])) return at;
+  return npos;
+}
+
+// First position at or after `from` holding a unit of `firsts` followed by
+// a unit of `seconds`, or npos.
+template <std::size_t N, std::size_t M>
+std::size_t FindPairInSets(TextView text, std::size_t from, UnitSet<N> firsts, UnitSet<M> seconds) noexcept {
+  const std::size_t size = text.size();
+  std::size_t at = from;
+#ifdef PELMET_SSE2
+  __m128i firstNeedles[N], secondNeedles[M];
+  for (std::size_t i = 0; i < N; ++i) firstNeedles[i] = _mm_set1_epi16(static_cast<short>(firsts.units[i]));
+  for (std::size_t i = 0; i < M; ++i) secondNeedles[i] = _mm_set1_epi16(static_cast<short>(seconds.units[i]));
+  for (; at + kLanes + 1 <= size; at += kLanes) {
+    const auto* units = text.data() + at;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 1));
+    if (const int mask = MatchMask(block, firstNeedles) & MatchMask(next, secondNeedles))
+      return at + LowestLane(mask);
+  }
+#endif
+  for (; at + 1 < size; ++at)
+    if (firsts.Has(text[at]) && seconds.Has(text[at + 1])) return at;
+  return npos;
+}
+
+// The unit itself and, for A-Z, its lower-case form.
+UnitSet<2> BothCases(char16_t upper) noexcept {
+  const bool letter = upper >= u'A' && upper <= u'Z';
+  return {{upper, letter ? static_cast<char16_t>(upper + (u'a' - u'A')) : upper}};
+}
+
+// Whether `upperNeedle` stands at `at` from its second character on.
+bool RestMatches(TextView text, std::size_t at, std::string_view upperNeedle) noexcept {
+  for (std::size_t k = 1; k < upperNeedle.size(); ++k)
+    if (FoldAscii(text[at + k]) != static_cast<char16_t>(upperNeedle[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept {
+  return FindInSet(text, from, UnitSet<1>{{c}});
+}
+
+std::size_t FindAnyOf(TextView text, std::size_t from, char16_t a, char16_t b, char16_t c) noexcept {
+  return FindInSet(text, from, UnitSet<3>{{a, b, c}});
+}
+
+std::size_t FindPair(TextView text, std::size_t from, char16_t first, char16_t second) noexcept {
+  return FindPairInSets(text, from, UnitSet<1>{{first}}, UnitSet<1>{{second}});
+}
 
 std::size_t FindFolded(TextView text, std::size_t from, std::string_view upperNeedle) noexcept {
   const std::size_t length = upperNeedle.size();
   if (length == 0) return from <= text.size() ? from : npos;
   if (text.size() < length) return npos;
-  const char16_t first = static_cast<char16_t>(upperNeedle[0]);
-  const char16_t firstLower = FoldAscii(first) == first && first >= u'A' && first <= u'Z'
-                                  ? static_cast<char16_t>(first + (u'a' - u'A'))
-                                  : first;
-  const std::size_t last = text.size() - length;
-  for (std::size_t i = from; i <= last; ++i) {
-    const char16_t c = text[i];
-    if (c != first && c != firstLower) continue;
-    std::size_t k = 1;
-    while (k < length && FoldAscii(text[i + k]) == static_cast<char16_t>(upperNeedle[k])) ++k;
-    if (k == length) return i;
+  const UnitSet<2> first = BothCases(static_cast<char16_t>(upperNeedle[0]));
+  // Only the part of the text that can hold the whole needle is searched.
+  const TextView candidates = text.substr(0, text.size() - length + 1);
+  if (length == 1) return FindInSet(candidates, from, first);
+  // Candidates are found by their first two characters; the whole needle must
+  // fit, so a pair may reach one unit past `candidates`.
+  const TextView pairs = text.substr(0, candidates.size() + 1);
+  const UnitSet<2> second = BothCases(static_cast<char16_t>(upperNeedle[1]));
+  for (std::size_t at = from; at < candidates.size(); ++at) {
+    at = FindPairInSets(pairs, at, first, second);
+    if (at == npos) return npos;
+    if (RestMatches(text, at, upperNeedle)) return at;
   }
   return npos;
 }

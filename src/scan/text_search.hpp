@@ -3,6 +3,9 @@
 // Case-insensitive searches fold exactly A-Z with a-z: keywords and tag
 // names are ASCII, and folding by a user's locale (a Turkish dotless i, say)
 // would stop "action" from matching "ACTION".
+//
+// The searches look at eight code units at a time where SSE2 is available
+// (always on x86-64) and one at a time elsewhere; both give the same answers.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +26,13 @@ constexpr char16_t FoldAscii(char16_t c) noexcept {
 }
 
 // First position at or after `from` holding `c`, or npos.
-inline std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept {
-  return text.find(c, from);
-}
+std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept;
+
+// First position at or after `from` where `first` stands right before `second`, or npos.
+std::size_t FindPair(TextView text, std::size_t from, char16_t first, char16_t second) noexcept;
+
+// First position at or after `from` holding `a`, `b` or `c`, or npos.
+std::size_t FindAnyOf(TextView text, std::size_t from, char16_t a, char16_t b, char16_t c) noexcept;
 
 // First position at or after `from` where `upperNeedle` (upper-case ASCII)
 // stands, ignoring A-Z case; npos when none.

@@ -1,0 +1,78 @@
+// Hostile inputs, each at several sizes: the time must grow linearly, so
+// doubling the size may at most about double the time (bench/doubling
+// reads the ratios from this program's JSON output). The plain scans start
+// at a megabyte or more, past the sizes where caches decide the speed.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include "page_builders.hpp"
+#include "scan/tag_attributes.hpp"
+#include "walk.hpp"
+
+namespace pelmet::bench {
+namespace {
+
+using PageOfSize = std::function<Text(std::size_t)>;
+
+void RunWalkOn(benchmark::State& state, const PageOfSize& build) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const Text page = build(n);
+  for (auto _ : state) benchmark::DoNotOptimize(WalkForms(page));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size() * sizeof(char16_t)));
+  state.SetComplexityN(static_cast<std::int64_t>(n));
+}
+
+// Sizes n, 2n, 4n and 8n, so that every step doubles the input.
+void Doubling(benchmark::internal::Benchmark* family, std::int64_t smallest) {
+  for (std::int64_t n = smallest; n <= smallest * 8; n *= 2) family->Arg(n);
+  family->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
+void Family(const char* name, std::int64_t smallest, PageOfSize build) {
+  Doubling(benchmark::RegisterBenchmark(name, [build](benchmark::State& state) { RunWalkOn(state, build); }),
+           smallest);
+}
+
+void GetTagValueBehindDecoys(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  // Every decoy stands alone but is followed by a word, not "=".
+  const Text tag = u"<input title=\"" + Repeat(u" name x", n) + u"\" name=real>";
+  for (auto _ : state) benchmark::DoNotOptimize(scan::GetTagValue("NAME", tag));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tag.size() * sizeof(char16_t)));
+  state.SetComplexityN(static_cast<std::int64_t>(n));
+}
+
+const int kRegistered = [] {
+  Family("OptionsOnOneLine", 25'000, [](std::size_t n) {
+    return FormAround(u"<select name=s>" + Repeat(u"<option value=v>text ", n) + u"</select>");
+  });
+  Family("RadioGroups", 12'500, [](std::size_t n) {
+    Text body;
+    for (std::size_t i = 0; i < n; ++i) body += u"<input type=radio name=g" + Widen(std::to_string(i)) + u" value=1>";
+    return FormAround(body);
+  });
+  Family("ButtonsOfOneRadioGroup", 12'500, [](std::size_t n) {
+    return FormAround(Repeat(u"<input type=radio name=group value=v checked>", n));
+  });
+  Family("ControlTagWithoutEnd", 1 << 20, [](std::size_t n) {
+    return FormAround(u"<input name=a value=" + Text(n, u'x'));
+  });
+  Family("FormTagWithoutEnd", 1 << 20, [](std::size_t n) {
+    return u"<form action=/x " + Text(n, u'x') + u"</form";
+  });
+  Family("OtherClosingTagsInOneForm", 25'000, [](std::size_t n) {
+    return FormAround(Repeat(u"</p>", n));
+  });
+  Family("FormTagsWithoutClosingTag", 100'000, [](std::size_t n) {
+    return Repeat(u"<FORM action=/x>", n);
+  });
+  Family("FormsWithoutAction", 12'500, [](std::size_t n) {
+    return Repeat(u"<form name=f><input name=q></form>", n);
+  });
+  Doubling(benchmark::RegisterBenchmark("GetTagValueBehindDecoys", GetTagValueBehindDecoys), 25'000);
+  return 0;
+}();
+
+}  // namespace
+}  // namespace pelmet::bench

@@ -1,0 +1,25 @@
+// Pages and form bodies for the benchmarks, built the same way every run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "pelmet/text.hpp"
+
+namespace pelmet::bench {
+
+// A shop-like page: `forms` forms of about `controlsPerForm` controls each
+// (text fields, hidden fields, checkboxes, radio groups, lists, text areas),
+// with about `fillerBytes` of ordinary markup between two forms.
+Text RealisticPage(std::size_t forms, std::size_t controlsPerForm, std::size_t fillerBytes);
+
+// A form around `body`, accepted by the locator.
+Text FormAround(const Text& body);
+
+// `piece` written `count` times.
+Text Repeat(TextView piece, std::size_t count);
+
+// ASCII text as UTF-16.
+Text Widen(std::string_view ascii);
+
+}  // namespace pelmet::bench

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Builds Pelmet.dll for 32-bit and 64-bit Windows with MinGW-w64 and tests it
+# under Wine: regsvr32, VBScript and JScript clients (cscript), and a C++
+# client that reads the type libraries back, and a C++ client that feeds it
+# hostile input (see docs/reliability-com.md). Fails on any failed check or on
+# a client that did not report.
+#
+# Results: build-win32/Pelmet.dll and build-win64/Pelmet.dll.
+# Extra CMake arguments for both builds: PELMET_SERVER_CMAKE_ARGS.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+# --- Tools, installed only when missing -------------------------------------
+source "$root/scripts/lib/packages.sh"
+ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
+  cmake ninja-build python3
+
+# --- Builds -------------------------------------------------------------------
+build() {  # build <dir> <triple>
+  local dir=$1 triple=$2
+  echo "== building $dir/Pelmet.dll ($triple)"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2086
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$triple.cmake" \
+    -DPELMET_BUILD_TOOL=OFF -DPELMET_BUILD_TESTS=OFF -DPELMET_BUILD_SERVER=ON \
+    -DPELMET_BUILD_SERVER_CLIENT=ON ${PELMET_SERVER_CMAKE_ARGS:-} >"$dir/configure.log" 2>&1 ||
+    { cat "$dir/configure.log"; return 1; }
+  cmake --build "$dir"
+}
+build build-win32 i686-w64-mingw32
+build build-win64 x86_64-w64-mingw32
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# --- What can be checked without running the DLL ------------------------------
+check_binary() {  # check_binary <dll> <objdump> <format>
+  local dll=$1 objdump=$2 format=$3
+  echo "== checking $dll"
+  "$objdump" -f "$dll" | grep -q "file format $format" || fail "$dll is not $format"
+  local exports
+  exports=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+            sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
+  [[ $exports == "DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer " ]] ||
+    fail "$dll exports: $exports"
+  local imports
+  imports=$("$objdump" -p "$dll" | awk '/DLL Name:/ {print tolower($3)}' | sort | tr '\n' ' ')
+  for i in $imports; do
+    case $i in
+      advapi32.dll|kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll) ;;
+      *) fail "$dll needs $i (the run time must be linked statically)" ;;
+    esac
+  done
+  [[ $(grep -ao MSFT "$dll" | wc -l) -eq 2 ]] ||
+    fail "$dll does not embed two type libraries"
+  local strings
+  strings=$(strings -el "$dll")
+  for s in TYPELIB OLESelfRegister 4.00.0004 Pelmet.dll "Halyard HTML Form Object"; do
+    grep -qxF -- "$s" <<<"$strings" || grep -qF -- "$s" "$dll" || fail "$dll lacks resource text '$s'"
+  done
+}
+check_binary build-win32/Pelmet.dll i686-w64-mingw32-objdump pei-i386
+check_binary build-win64/Pelmet.dll x86_64-w64-mingw32-objdump pei-x86-64
+
+# --- Running under Wine -------------------------------------------------------
+# Every report must be there and clean.
+check_report() {  # check_report <name> <output file>
+  local name=$1 out=$2
+  if grep -q '^not ok' "$out"; then
+    grep '^not ok' "$out"
+    fail "$name has failed checks"
+  fi
+  local report
+  report=$(grep -E "^REPORT $name checks=[0-9]+ failures=[0-9]+" "$out" | tail -1 | tr -d '\r' || true)
+  if [[ -z $report ]]; then
+    tail -20 "$out"
+    fail "$name did not report (script error or crash)"
+  elif [[ ! $report =~ checks=[1-9][0-9]*\ failures=0$ ]]; then
+    fail "$name: $report"
+  else
+    echo "   $report"
+  fi
+}
+
+run_suite() {  # run_suite <build dir> <system folder of the script hosts>
+  local dir=$1 system=$2
+  local prefix="$root/$dir/wine-prefix"
+  rm -rf "$prefix"
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  echo "== Wine suite for $dir (fresh prefix $prefix)"
+  timeout 300 wineboot -i >/dev/null 2>&1 || true
+  local dll client
+  dll=$(winepath -w "$root/$dir/Pelmet.dll")
+  client=$(winepath -w "$root/$dir/pelmet_server_client.exe")
+  if ! timeout 120 wine "C:\\windows\\$system\\regsvr32.exe" /s "$dll"; then
+    fail "regsvr32 $dir/Pelmet.dll"
+  fi
+  local script out
+  for script in forms.vbs forms.js hostile.vbs hostile.js; do
+    out="$root/$dir/$script.out"
+    timeout 300 wine "C:\\windows\\$system\\cscript.exe" //nologo \
+      "$(winepath -w "$root/tests/server/$script")" >"$out" 2>&1 || true
+    check_report "$script" "$out"
+  done
+  out="$root/$dir/client.out"
+  timeout 300 wine "$client" "$dll" >"$out" 2>&1 || true
+  check_report client "$out"
+  out="$root/$dir/hostile.out"
+  timeout 300 wine "$(winepath -w "$root/$dir/pelmet_server_hostile.exe")" "$dll" >"$out" 2>&1 || true
+  check_report hostile "$out"
+  wineserver -k 2>/dev/null || true
+  unset WINEPREFIX
+}
+
+run_suite build-win64 system32
+if [[ -e /usr/lib/i386-linux-gnu/wine/i386-windows/ntdll.dll ||
+      -e /usr/lib/wine/i386-windows/ntdll.dll ]]; then
+  run_suite build-win32 syswow64
+else
+  echo "NOTE: 32-bit suite not run: this machine's Wine runs 64-bit programs only (no wine32); build-win32/Pelmet.dll was built and its exports and resources checked."
+fi
+
+if ((failed)); then
+  echo "== server tests FAILED"
+  exit 1
+fi
+echo "== server tests passed"

@@ -1,0 +1,10 @@
+// The system ANSI code page (GetACP) for the URL encoder's escapes.
+#pragma once
+
+#include "pelmet/code_page.hpp"
+
+namespace pelmet::server {
+
+const CodePage& AnsiCodePage();
+
+}  // namespace pelmet::server

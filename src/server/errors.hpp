@@ -1,0 +1,39 @@
+// The one place where failures turn into what COM clients see: an HRESULT
+// plus IErrorInfo for callers of the function tables (Invoke then copies
+// that into EXCEPINFO), and back again for failures of other objects.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+namespace pelmet::server {
+
+// Failure status of the automation error with this number (FACILITY_CONTROL,
+// as script hosts expect for Err.Number).
+HRESULT AutomationStatus(int number) noexcept;
+
+// Converts the exception being handled into a status, recording IErrorInfo
+// for interface `iid`. Call only inside a catch block.
+HRESULT ReportCurrentException(REFIID iid) noexcept;
+
+// Runs `body`, turning any exception into a status.
+template <class F>
+HRESULT Guarded(REFIID iid, F&& body) noexcept {
+  try {
+    body();
+    return S_OK;
+  } catch (...) {
+    return ReportCurrentException(iid);
+  }
+}
+
+// Throws the matching core error (AutomationError, std::bad_alloc) for a
+// failed status of a platform call. `excepInfo` adds the description a
+// called object reported.
+void ThrowIfFailed(HRESULT hr, const EXCEPINFO* excepInfo = nullptr);
+
+// Throws a failed status as it is, for platform calls whose failures have no
+// automation meaning (registration); ReportCurrentException returns it unchanged.
+void ThrowIfFailedStatus(HRESULT hr);
+
+}  // namespace pelmet::server

@@ -1,0 +1,230 @@
+// Module-wide code: live-object count, type information cache, the class
+// object of HTMLForm, registration and the four exported entry points.
+#include "module.hpp"
+
+#include <olectl.h>
+
+#include <atomic>
+#include <iterator>
+#include <vector>
+
+#include "com_ptr.hpp"
+#include "errors.hpp"
+#include "implements.hpp"
+#include "peer.hpp"
+
+namespace pelmet::server {
+
+namespace {
+
+std::atomic<long> liveObjects{0};
+
+// --- Type information -------------------------------------------------------
+
+class SrwGuard {
+ public:
+  explicit SrwGuard(SRWLOCK& lock) noexcept : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  SrwGuard(const SrwGuard&) = delete;
+  SrwGuard& operator=(const SrwGuard&) = delete;
+  ~SrwGuard() { ReleaseSRWLockExclusive(&lock_); }
+
+ private:
+  SRWLOCK& lock_;
+};
+
+// Objects of different apartments may ask at the same time.
+SRWLOCK typeLock = SRWLOCK_INIT;
+// Resource 1 is the public library, resource 2 the private one.
+ComPtr<ITypeLib> typeLibs[2];
+struct CachedInfo {
+  IID iid;
+  ComPtr<ITypeInfo> info;
+};
+std::vector<CachedInfo> typeInfos;
+
+ITypeLib* TypeLib(int resource) {
+  ComPtr<ITypeLib>& slot = typeLibs[resource - 1];
+  if (!slot) {
+    std::wstring path = ModulePath();
+    if (resource != 1) path += L"\\" + std::to_wstring(resource);
+    ThrowIfFailed(LoadTypeLibEx(path.c_str(), REGKIND_NONE, slot.put()));
+  }
+  return slot.get();
+}
+
+void DropTypeInfo() {
+  const SrwGuard guard(typeLock);
+  typeInfos.clear();
+  for (auto& lib : typeLibs) lib.reset();
+}
+
+// --- Class object -----------------------------------------------------------
+
+class FormFactory final : public Implements<FormFactory, IClassFactory> {
+ public:
+  // The class object is static; its references are not what keeps the module.
+  ULONG CountUp() noexcept { return 2; }
+  ULONG CountDown() noexcept { return 1; }
+
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    ComPtr<IDispatch> form;
+    const HRESULT hr = Guarded(IID_IClassFactory, [&] { form = DispatchOf(*MakeRef<HTMLForm>()); });
+    if (FAILED(hr)) return hr;
+    return form->QueryInterface(iid, out);
+  }
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+    if (lock) {
+      ++liveObjects;
+    } else {
+      --liveObjects;
+    }
+    return S_OK;
+  }
+};
+
+FormFactory formFactory;
+
+// --- Registration -----------------------------------------------------------
+
+constexpr wchar_t kProgId[] = L"Pelmet.HTMLForm";
+constexpr wchar_t kDescription[] = L"Halyard HTML Form Object";
+// Objects do no locking but may live in any single-threaded apartment.
+constexpr wchar_t kThreadingModel[] = L"Apartment";
+
+std::wstring GuidText(REFGUID guid) {
+  wchar_t text[40];
+  StringFromGUID2(guid, text, static_cast<int>(std::size(text)));
+  return text;
+}
+
+class RegKey {
+ public:
+  RegKey(HKEY parent, const std::wstring& path) {
+    const LONG rc = RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_WRITE, nullptr, &key_, nullptr);
+    ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
+  }
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+  ~RegKey() { RegCloseKey(key_); }
+
+  void Set(const wchar_t* name, const std::wstring& value) {
+    const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    const LONG rc = RegSetValueExW(key_, name, 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+    ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
+  }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+std::wstring ClassKey() { return L"CLSID\\" + GuidText(CLSID_HTMLForm); }
+
+SYSKIND ThisSysKind() { return sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32; }
+
+void Register() {
+  const std::wstring clsid = GuidText(CLSID_HTMLForm);
+  {
+    RegKey key(HKEY_CLASSES_ROOT, ClassKey());
+    key.Set(nullptr, kDescription);
+  }
+  {
+    RegKey key(HKEY_CLASSES_ROOT, ClassKey() + L"\\InprocServer32");
+    key.Set(nullptr, ModulePath());
+    key.Set(L"ThreadingModel", kThreadingModel);
+  }
+  RegKey(HKEY_CLASSES_ROOT, ClassKey() + L"\\ProgID").Set(nullptr, kProgId);
+  RegKey(HKEY_CLASSES_ROOT, ClassKey() + L"\\TypeLib").Set(nullptr, GuidText(LIBID_Pelmet));
+  RegKey(HKEY_CLASSES_ROOT, kProgId).Set(nullptr, kDescription);
+  RegKey(HKEY_CLASSES_ROOT, std::wstring(kProgId) + L"\\CLSID").Set(nullptr, clsid);
+
+  const std::wstring path = ModulePath();
+  ComPtr<ITypeLib> lib;
+  ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
+  ThrowIfFailedStatus(RegisterTypeLib(lib.get(), const_cast<OLECHAR*>(path.c_str()), nullptr));
+}
+
+void Unregister() {
+  // Each removal is tried even when another fails: a half registration must go too.
+  const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
+  const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
+  HRESULT libHr = S_OK;
+  BSTR registeredPath = nullptr;
+  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_Pelmet, 1, 0, 0x0409, &registeredPath))) {
+    SysFreeString(registeredPath);
+    libHr = UnRegisterTypeLib(LIBID_Pelmet, 1, 0, 0x0409, ThisSysKind());
+  }
+  for (const LONG rc : {classRc, progRc})
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
+  ThrowIfFailedStatus(libHr);
+}
+
+}  // namespace
+
+ModuleLock::ModuleLock() noexcept { ++liveObjects; }
+ModuleLock::ModuleLock(const ModuleLock&) noexcept { ++liveObjects; }
+ModuleLock::~ModuleLock() { --liveObjects; }
+
+std::wstring ModulePath() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&liveObjects), &module);
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+ITypeInfo* TypeInfoOf(REFIID iid) {
+  const SrwGuard guard(typeLock);
+  for (const auto& cached : typeInfos)
+    if (cached.iid == iid) return cached.info.get();
+  for (const int resource : {1, 2}) {
+    ComPtr<ITypeInfo> info;
+    if (SUCCEEDED(TypeLib(resource)->GetTypeInfoOfGuid(iid, info.put()))) {
+      typeInfos.push_back({iid, info});
+      return info.get();
+    }
+  }
+  ThrowIfFailed(TYPE_E_ELEMENTNOTFOUND);
+  return nullptr;
+}
+
+}  // namespace pelmet::server
+
+using namespace pelmet::server;
+
+extern "C" {
+
+HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (clsid != CLSID_HTMLForm) return CLASS_E_CLASSNOTAVAILABLE;
+  return formFactory.QueryInterface(iid, out);
+}
+
+HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  if (liveObjects.load() != 0) return S_FALSE;
+  DropTypeInfo();
+  return S_OK;
+}
+
+HRESULT STDAPICALLTYPE DllRegisterServer() {
+  return Guarded(IID_NULL, [] { Register(); });
+}
+
+HRESULT STDAPICALLTYPE DllUnregisterServer() {
+  return Guarded(IID_NULL, [] { Unregister(); });
+}
+
+}  // extern "C"

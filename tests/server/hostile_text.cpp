@@ -1,0 +1,128 @@
+// Page text no browser would send: embedded NULs, lone surrogates, and a
+// 50 MB page built here in memory.
+#include <algorithm>
+
+#include "hostile_support.hpp"
+
+namespace hostile {
+
+namespace {
+
+Text Raw(_HTMLForm* form) { return GetText(DispatchOf(form).get(), kRawFormData); }
+
+Text QueryOf(_HTMLForm* form) {
+  BSTR query = nullptr;
+  const HRESULT hr = form->get_Query(&query);
+  Text text = FAILED(hr) ? Text(u"<error>") : pelmet::server::ToText(query);
+  SysFreeString(query);
+  return text;
+}
+
+// The value of the first element, read through IDispatch.
+Text FirstValue(_HTMLForm* form) {
+  ComPtr<Collection> elements;
+  form->get_FormElements(elements.put());
+  const auto element = ItemOf(DispatchOf(elements.get()).get(), 1);
+  return element ? GetText(element.get(), kElementValue) : u"<none>";
+}
+
+}  // namespace
+
+void CheckHostileText() {
+  using namespace std::string_literals;
+  // NULs are ordinary characters everywhere: in attribute values, in the
+  // form tag, in the text between forms.
+  const Text nulPage =
+      u"\0\0<form name=a\0b action=/x\0y method=post><input name=q value=\"1\0002\"></form>\0"s;
+  ComPtr<_HTMLForm> form = FormOn(nulPage);
+  const auto dispatch = DispatchOf(form.get());
+  CheckText("NUL: RawFormData keeps every character", Raw(form.get()),
+            nulPage.substr(2, nulPage.size() - 3));
+  CheckText("NUL: Name", GetText(dispatch.get(), kFormName), u"a\0b"s);
+  CheckText("NUL: Action", GetText(dispatch.get(), kFormAction), u"/x\0y"s);
+  CheckText("NUL: Value", FirstValue(form.get()), u"1\0002"s);
+  CheckText("NUL: Query escapes it", QueryOf(form.get()), u"q=1%002");
+  auto control = FakeObject::Make();
+  control->With(u"URL").With(u"httpheader");
+  IDispatch* slot = control.get();
+  VARIANT_BOOL result = 0;
+  form->SetQuery(&slot, &result);
+  Check("NUL: POST sets URL and header", result == VARIANT_TRUE && control->Puts().size() == 2);
+  if (control->Puts().size() == 2) {
+    CheckText("NUL: URL with its NUL", control->Puts()[0], u"URL=/x\0y"s);
+    const Text& header = control->Puts()[1];
+    Check("NUL: Content-Length is the body's length",
+          header.find(u"Content-Length: 7\r\n\r\nq=1%002") != Text::npos, Printable(header));
+  }
+
+  // Lone halves of surrogate pairs pass through untouched and are escaped
+  // as "?" in the query; a whole pair stays one character.
+  const Text surrogates = u"<form action=/s><input name=\xD800n value=\"a\xDC00\xD83D\xDE00z\xDBFF\">"
+                          u"<input name=p value=\xDFFF></form>";
+  form = FormOn(surrogates);
+  CheckText("surrogates: RawFormData unchanged", Raw(form.get()), surrogates);
+  CheckText("surrogates: Value unchanged", FirstValue(form.get()), u"a\xDC00\xD83D\xDE00z\xDBFF");
+  const Text query = QueryOf(form.get());
+  Check("surrogates: each lone half is one escaped question mark",
+        query.rfind(u"%3Fn=a%3F", 0) == 0 && query.find(u"z%3F&p=%3F") != Text::npos &&
+            query.size() > 20,
+        Printable(query));
+  Check("surrogates: the query is ASCII",
+        std::all_of(query.begin(), query.end(), [](char16_t c) { return c < 0x80; }));
+
+  // A value put by the client with a lone surrogate reads back as it was.
+  Bstr lone(u"\xD800");
+  BSTR loneText = lone.get();
+  form->put_Name(&loneText);
+  CheckText("surrogates: a lone half put and read back", GetText(DispatchOf(form.get()).get(), kFormName),
+            u"\xD800");
+}
+
+void CheckLargePage() {
+  // 25 million UTF-16 units, 50 MB: one form whose body is mostly closing
+  // tags of other elements, then a second form, then text without any form.
+  constexpr std::size_t kUnits = 25'000'000;
+  const Text head = u"<FORM name=big action=/big method=post><input name=q value=1>";
+  const Text second = u"</form><form name=next action=/next><input name=r value=2></form>";
+  Text page;
+  page.reserve(kUnits + 64);
+  page += head;
+  const std::size_t closing = (kUnits / 2 - head.size() - second.size()) / 4;
+  for (std::size_t i = 0; i < closing; ++i) page += u"</b>";
+  page += second;
+  while (page.size() < kUnits) page += u"<p>x</p>\r\n";
+  const std::size_t firstEnd = head.size() + closing * 4 + 7;
+
+  Bstr bigText(page);
+  Variant data;
+  data->vt = VT_BSTR;
+  data->bstrVal = bigText.detach();
+  ComPtr<_HTMLForm> form = NewForm();
+  VARIANT_BOOL found = 0;
+  HRESULT hr = form->FindHTMLForm(data.get(), &found);
+  Check("50 MB page: first form found", hr == S_OK && found == VARIANT_TRUE, Hex(hr));
+  const Text raw = Raw(form.get());
+  Check("50 MB page: RawFormData is the whole first block",
+        raw.size() == firstEnd && raw.compare(0, head.size(), head) == 0,
+        std::to_string(raw.size()) + " units");
+  CheckText("50 MB page: Query", QueryOf(form.get()), u"q=1");
+  hr = form->FindHTMLForm(nullptr, &found);
+  Check("50 MB page: second form", hr == S_OK && found == VARIANT_TRUE &&
+                                       GetText(DispatchOf(form.get()).get(), kFormName) == u"next");
+  hr = form->FindHTMLForm(nullptr, &found);
+  Check("50 MB page: the walk ends in the text after it",
+        hr == S_OK && found == VARIANT_FALSE && Raw(form.get()).empty());
+
+  // A "<form" that never closes, 50 MB ahead of the end: False at once,
+  // the page dropped.
+  page.assign(u"<form action=/never>");
+  while (page.size() < kUnits) page += u"<input name=x value=y><form <";
+  VARIANT* again = data.put();
+  again->vt = VT_BSTR;
+  again->bstrVal = Bstr(page).detach();
+  hr = form->FindHTMLForm(data.get(), &found);
+  Check("50 MB page without a closing tag: False, nothing kept",
+        hr == S_OK && found == VARIANT_FALSE && Raw(form.get()).empty(), Hex(hr));
+}
+
+}  // namespace hostile
