@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #if defined(__SSE2__)
@@ -13,7 +14,6 @@ namespace pelmet::tool {
 
 namespace {
 
-constexpr std::size_t kIndent = 2;
 constexpr std::size_t kFlushAt = 1 << 20;
 
 // Bytes a single UTF-16 unit can take in the output: a control character
@@ -84,10 +84,19 @@ std::size_t CopyPlainRun(TextView text, char* out) {
 
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  Append("\"");
-  Append(key);
-  Append("\": ");
+  char* out = Reserve(key.size() + 3);
+  *out++ = '"';
+  out = std::copy(key.begin(), key.end(), out);
+  *out++ = '"';
+  *out = ':';
+  size_ += key.size() + 3;
   afterKey_ = true;
+}
+
+void JsonWriter::Int(std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  Scalar(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void JsonWriter::String(TextView text) {
@@ -130,16 +139,16 @@ void JsonWriter::Flush() {
   size_ = 0;
 }
 
-void JsonWriter::Open(char bracket) {
+void JsonWriter::Open(char bracket, Layout layout) {
   BeforeValue();
   Append(std::string_view(&bracket, 1));
-  levelHasMembers_.push_back(false);
+  levels_.push_back({false, layout});
 }
 
 void JsonWriter::Close(char bracket) {
-  const bool hadMembers = levelHasMembers_.back();
-  levelHasMembers_.pop_back();
-  if (hadMembers) NewLine(levelHasMembers_.size());
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (level.hasMembers && level.layout == Layout::MemberPerLine) Append("\n");
   Append(std::string_view(&bracket, 1));
   FlushWhenFull();
 }
@@ -149,24 +158,17 @@ void JsonWriter::Scalar(std::string_view text) {
   Append(text);
 }
 
-// A member of an array or a key of an object starts on its own line; a value
-// right after its key does not.
+// Members are separated by ","; a value right after its key takes nothing.
 void JsonWriter::BeforeValue() {
   if (afterKey_) {
     afterKey_ = false;
     return;
   }
-  if (levelHasMembers_.empty()) return;  // the document itself
-  if (levelHasMembers_.back()) Append(",");
-  levelHasMembers_.back() = true;
-  NewLine(levelHasMembers_.size());
-}
-
-void JsonWriter::NewLine(std::size_t depth) {
-  char* out = Reserve(1 + depth * kIndent);
-  *out = '\n';
-  std::fill_n(out + 1, depth * kIndent, ' ');
-  size_ += 1 + depth * kIndent;
+  if (levels_.empty()) return;  // the document itself
+  Level& level = levels_.back();
+  if (level.hasMembers) Append(",");
+  level.hasMembers = true;
+  if (level.layout == Layout::MemberPerLine) Append("\n");
 }
 
 void JsonWriter::FlushWhenFull() {

@@ -127,11 +127,11 @@ int Run(const Options& options) {
   const std::optional<FormChoice> choice =
       options.form ? std::optional<FormChoice>(*options.form) : std::nullopt;
 
-  // Streamed form by form as the walk goes.
+  // Streamed form by form as the walk goes, one form to a line.
   pelmet::tool::JsonWriter json(std::cout);
   json.BeginObject();
   json.Key("forms");
-  json.BeginArray();
+  json.BeginArray(pelmet::tool::JsonWriter::Layout::MemberPerLine);
   int described = 0;
   auto describe = [&](int index, bool accepted, pelmet::HTMLForm& form) {
     if (options.json) {
