@@ -21,15 +21,22 @@ constexpr std::size_t kFlushAt = 1 << 20;
 constexpr std::size_t kMostBytesPerUnit = 6;
 
 // How nlohmann::json escapes each ASCII character: the very same text, so
-// that the streamed output matches its dump() byte for byte.
+// that the output matches its dump() token for token.
 struct AsciiEscapes {
-  std::array<std::string, 128> escape;  // empty: the character stands for itself
+  struct Escape {
+    char bytes[8];       // the escape, or the character itself
+    std::uint8_t length;
+  };
+  std::array<Escape, 128> escape;
 
   AsciiEscapes() {
     for (int c = 0; c < 128; ++c) {
       const std::string dumped = nlohmann::json(std::string(1, static_cast<char>(c))).dump();
       const std::string inner = dumped.substr(1, dumped.size() - 2);
-      if (inner != std::string(1, static_cast<char>(c))) escape[static_cast<std::size_t>(c)] = inner;
+      Escape& entry = escape[static_cast<std::size_t>(c)];
+      entry = {};
+      std::copy_n(inner.begin(), std::min(inner.size(), sizeof entry.bytes), entry.bytes);
+      entry.length = static_cast<std::uint8_t>(inner.size());
     }
   }
 };
@@ -57,28 +64,22 @@ char* PutUtf8(char* out, char32_t c) {
   return out;
 }
 
-// Copies the run of printable ASCII that needs no escape at the start of
-// `text` to `out`, eight units at a time; returns how many units it took.
-// Writes up to eight bytes beyond the run, which the caller has room for.
-std::size_t CopyPlainRun(TextView text, char* out) {
-  std::size_t at = 0;
 #if defined(__SSE2__)
+// Copies the eight units at `units` to `out` as bytes (whatever they are) and
+// returns how many of them, from the first, are printable ASCII that needs
+// no escape: 8 when all are.
+inline std::size_t CopyEightPlain(const char16_t* units, char* out) {
   const __m128i space = _mm_set1_epi16(0x1F), del = _mm_set1_epi16(0x80);
   const __m128i quote = _mm_set1_epi16('"'), backslash = _mm_set1_epi16('\\');
-  for (; at + 8 <= text.size(); at += 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    // Signed compares: units of 0x8000 and more are negative and fail the first.
-    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(block, space), _mm_cmplt_epi16(block, del));
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash));
-    const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(block, block));
-    if (plain != 0xFFFF) return at + static_cast<std::size_t>(std::countr_one(plain)) / 2;
-  }
-#else
-  (void)out;
-#endif
-  return at;
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  // Signed compares: units of 0x8000 and more are negative and fail the first.
+  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(block, space), _mm_cmplt_epi16(block, del));
+  const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash));
+  const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
+  return static_cast<std::size_t>(std::countr_one(plain)) / 2;
 }
+#endif
 
 }  // namespace
 
@@ -102,24 +103,34 @@ void JsonWriter::Int(std::int64_t value) {
 void JsonWriter::String(TextView text) {
   BeforeValue();
   const AsciiEscapes& escapes = Escapes();
-  char* const start = Reserve(text.size() * kMostBytesPerUnit + 2);
+  // Room for the quotes, the longest escape of every unit, and the eight
+  // bytes the block copy may write past its run.
+  char* const start = Reserve(text.size() * kMostBytesPerUnit + 2 + 8);
   char* out = start;
   *out++ = '"';
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t run = CopyPlainRun(text.substr(at), out);
-    at += run, out += run;
-    if (at == text.size()) break;
-    const char16_t unit = text[at++];
+  const char16_t* at = text.data();
+  const char16_t* const end = at + text.size();
+  while (at < end) {
+#if defined(__SSE2__)
+    // Runs of plain ASCII go eight units at a time; the loop leaves them at
+    // the first unit that needs more.
+    if (end - at >= 8) {
+      const std::size_t plain = CopyEightPlain(at, out);
+      at += plain, out += plain;
+      if (plain == 8) continue;
+    }
+#endif
+    const char16_t unit = *at++;
     if (unit < 0x80) {
-      const std::string& escape = escapes.escape[unit];
-      if (escape.empty()) {
-        *out++ = static_cast<char>(unit);
-      } else {
-        out = std::copy(escape.begin(), escape.end(), out);
-      }
-    } else if (IsHighSurrogate(unit) && at < text.size() && IsLowSurrogate(text[at])) {
-      out = PutUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[at++] - 0xDC00));
+      const AsciiEscapes::Escape& escape = escapes.escape[unit];
+      std::copy_n(escape.bytes, sizeof escape.bytes, out);  // the length says how much counts
+      out += escape.length;
+    } else if (unit < 0x800) {
+      out[0] = static_cast<char>(0xC0 | (unit >> 6));
+      out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 2;
+    } else if (IsHighSurrogate(unit) && at < end && IsLowSurrogate(*at)) {
+      out = PutUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (*at++ - 0xDC00));
     } else {
       out = PutUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit);
     }
