@@ -6,6 +6,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "huge_pages.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -190,6 +192,7 @@ char* JsonWriter::Reserve(std::size_t bytes) {
   if (capacity_ - size_ < bytes) {
     const std::size_t capacity = std::max(kFlushAt * 2, (size_ + bytes) * 2);
     auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    PreferHugePages(grown.get(), capacity);
     std::copy_n(buffer_.get(), size_, grown.get());
     buffer_ = std::move(grown);
     capacity_ = capacity;

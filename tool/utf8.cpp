@@ -4,6 +4,8 @@
 #include <bit>
 #include <memory>
 
+#include "huge_pages.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -150,6 +152,7 @@ Text ReadUtf8(std::FILE* in, std::size_t expectedBytes) {
   const auto buffer = std::make_unique_for_overwrite<char[]>(kMostBytesAfterLead + kBlock);
   Text text;
   text.reserve(expectedBytes);  // one unit per byte at most
+  PreferHugePages(text.data(), text.capacity() * sizeof(char16_t));  // a page is often megabytes
   std::size_t held = 0;         // bytes of an unfinished sequence, moved to the front
   for (bool first = true;; first = false) {
     const std::size_t got = std::fread(buffer.get() + held, 1, kBlock, in);
