@@ -151,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"<form action=a </x></form>", {Block(true, "<form action=a </x></form>", "", "GET", "a")}},
         // A closing tag's text may run across other "</" up to its ">".
         BlockCase{"<form action=a></b </form>", {Block(true, "<form action=a></b </form>", "", "GET", "a")}},
+        // ... and "</FORM" with more before that ">" ends the block without a "</FORM>".
+        BlockCase{"<form action=a></b </form x></form>",
+                  {Block(false, "<form action=a></b </form x>", "", "", "")}},
         // The next search starts at the ">" that ended the last block.
         BlockCase{"<form action=a><form action=b></form></form>",
                   {Block(true, "<form action=a><form action=b></form>", "", "GET", "a")}}));

@@ -1,4 +1,5 @@
-// The streamed JSON against nlohmann::json's own dump(2) of the same document.
+// The streamed JSON against nlohmann::json's own compact dump() of the same
+// document, and the one-member-per-line arrays against the values they hold.
 #include "json_writer.hpp"
 
 #include <gtest/gtest.h>
@@ -20,33 +21,58 @@ Text AllAscii() {
   return text;
 }
 
-TEST(JsonWriterTest, MatchesNlohmannDumpWithIndentTwo) {
-  const Text strings[] = {u"", u"plain text that is long enough", AllAscii(),
-                          u"\u00e9\u20ac\U0001F600 and \u0131 in a row",
-                          u"0123456\u00e9", u"01234567\"\\\u0001\u001f\u007f"};
+const Text kStrings[] = {u"", u"plain text that is long enough", AllAscii(),
+                         u"\u00e9\u20ac\U0001F600 and \u0131 in a row",
+                         u"0123456\u00e9", u"01234567\"\\\u0001\u001f\u007f"};
+
+// Writes the test document, its "list" array laid out as `layout`.
+std::string WriteDocument(JsonWriter::Layout layout) {
   std::ostringstream streamed;
-  {
-    JsonWriter json(streamed);
-    json.BeginObject();
-    json.Key("empty array"), json.BeginArray(), json.EndArray();
-    json.Key("empty object"), json.BeginObject(), json.EndObject();
-    json.Key("list");
-    json.BeginArray();
-    for (const Text& text : strings) json.String(text);
-    json.Int(-2147483648LL), json.Bool(true), json.Bool(false), json.Null();
-    json.BeginObject(), json.Key("nested"), json.BeginArray(), json.Int(1), json.EndArray(), json.EndObject();
-    json.EndArray();
-    json.EndObject();
-    json.EndDocument();
-  }
+  JsonWriter json(streamed);
+  json.BeginObject();
+  json.Key("empty array"), json.BeginArray(layout), json.EndArray();
+  json.Key("empty object"), json.BeginObject(), json.EndObject();
+  json.Key("list");
+  json.BeginArray(layout);
+  for (const Text& text : kStrings) json.String(text);
+  json.Int(-2147483648LL), json.Int(0), json.Int(9007199254740993LL), json.Bool(true), json.Bool(false),
+      json.Null();
+  json.BeginObject(), json.Key("nested"), json.BeginArray(), json.Int(1), json.EndArray(), json.EndObject();
+  json.EndArray();
+  json.EndObject();
+  json.EndDocument();
+  return streamed.str();
+}
+
+nlohmann::json ExpectedList() {
   nlohmann::json list = nlohmann::json::array();
-  for (const Text& text : strings) list.push_back(EncodeUtf8(text));
-  list.push_back(-2147483648LL), list.push_back(true), list.push_back(false), list.push_back(nullptr);
+  for (const Text& text : kStrings) list.push_back(EncodeUtf8(text));
+  list.push_back(-2147483648LL), list.push_back(0), list.push_back(9007199254740993LL);
+  list.push_back(true), list.push_back(false), list.push_back(nullptr);
   list.push_back({{"nested", {1}}});
-  const nlohmann::json document = {{"empty array", nlohmann::json::array()},
-                                   {"empty object", nlohmann::json::object()},
-                                   {"list", list}};
-  EXPECT_EQ(streamed.str(), document.dump(2) + '\n');
+  return list;
+}
+
+nlohmann::json ExpectedDocument() {
+  return {{"empty array", nlohmann::json::array()}, {"empty object", nlohmann::json::object()},
+          {"list", ExpectedList()}};
+}
+
+TEST(JsonWriterTest, CompactMatchesNlohmannDumpByteForByte) {
+  EXPECT_EQ(WriteDocument(JsonWriter::Layout::Compact), ExpectedDocument().dump() + '\n');
+}
+
+TEST(JsonWriterTest, MemberPerLineArraysHoldTheSameValuesOneMemberToALine) {
+  const std::string written = WriteDocument(JsonWriter::Layout::MemberPerLine);
+  EXPECT_EQ(nlohmann::json::parse(written), ExpectedDocument());
+
+  // The empty array stays "[]"; the list opens, gives each member's compact
+  // dump on a line of its own, and closes on a line of its own.
+  std::string expected = R"({"empty array":[],"empty object":{},"list":[)";
+  const nlohmann::json list = ExpectedList();
+  for (std::size_t i = 0; i < list.size(); ++i) expected += (i ? ",\n" : "\n") + list[i].dump();
+  expected += "\n]}\n";
+  EXPECT_EQ(written, expected);
 }
 
 TEST(JsonWriterTest, LoneSurrogatesBecomeReplacementCharacters) {

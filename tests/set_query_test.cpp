@@ -2,6 +2,7 @@
 // failure leaves behind.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,46 @@ TEST_F(SetQuery, GetNeedsNoHeaderProperty) {
   control_.refusals[u"httpheader"] = Refusal::NoSuchProperty;
   EXPECT_EQ(form_->SetQuery(&control_), kTrue);
   EXPECT_EQ(control_.puts, (Puts{{u"URL", u"/a?q=1"}}));
+}
+
+// The overload that hands back its query: the same query Query() reads,
+// the same puts as the plain call, and nothing when there is no query.
+
+TEST_F(SetQuery, HandsBackTheQueryItBuiltAndPutsTheSame) {
+  for (TextView method : {u"GET", u"POST", u"PUT"}) {
+    UseForm(method, u"/a?b", u"");
+    AddElement(*form_, u"TEXT", u"name", u"J\u00f6rg & co");
+    testing_support::AddCheckbox(*form_, u"news", kTrue);
+    testing_support::AddChoices(*form_, u"SELECT", u"size", {{u"S", false}, {u"L", true}});
+    AddElement(*form_, u"SUBMIT", u"go", u"Go");
+    RecordingHttpControl plain, handing;
+    std::optional<Text> built;
+    EXPECT_EQ(form_->SetQuery(&handing, built), form_->SetQuery(&plain));
+    ASSERT_TRUE(built.has_value());
+    EXPECT_EQ(*built, form_->Query());
+    EXPECT_EQ(*built, u"name=J%C3%B6rg%20%26%20co&news=TRUE&size=L");
+    EXPECT_EQ(handing.puts, plain.puts);
+  }
+}
+
+TEST_F(SetQuery, HandsBackTheQueryEvenWhenTheControlRefuses) {
+  UseForm(u"GET", u"/a", u"q=1");
+  control_.refusals[u"URL"] = Refusal::BadValue;
+  std::optional<Text> built;
+  EXPECT_EQ(form_->SetQuery(&control_, built), kFalse);
+  EXPECT_EQ(built, Text(u"q=1"));
+  std::optional<Text> builtWithoutControl;
+  EXPECT_EQ(form_->SetQuery(nullptr, builtWithoutControl), kFalse);
+  EXPECT_EQ(builtWithoutControl, Text(u"q=1"));
+}
+
+TEST_F(SetQuery, HandsBackNothingWhenTheQueryCannotBeBuilt) {
+  UseForm(u"GET", u"/a", u"q=1");
+  AddForeignElement();
+  std::optional<Text> built;
+  EXPECT_EQ(form_->SetQuery(&control_, built), kFalse);
+  EXPECT_FALSE(built.has_value());
+  EXPECT_TRUE(control_.puts.empty());
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ TEST(TextSearchTest, FoldedMatchesAgainstPlainSearch) {
       {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxnam", "NAME"},     // cut off by the end of the text
       {"<p></p><Form><FoRm x>", "<FORM"},
       {"{}[]@`", "@"},  // neighbours of the letters do not fold
+      {"<\x0f" "form> <\x0fFORM> </form>", "</FORM>"},  // "/" and \x0f differ in the bit that folds letters
+      {"\x0eAME \x2e" "ame \x0e" "ame NAME", "NAME"},
       {"\xe1name \xc1NAME", "\xc1NAME"},  // only A-Z fold: an accented letter must match exactly
   };
   for (const Case& c : cases) {

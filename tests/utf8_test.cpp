@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace pelmet::tool {
 namespace {
 
@@ -42,6 +47,38 @@ TEST(DecodeUtf8Test, SequencesAtEveryPositionAroundAsciiBlocks) {
       EXPECT_TRUE(DecodeUtf8(bytes) == expected) << "after " << before << " bytes";
     }
   }
+}
+
+// ReadUtf8 takes the input in blocks of 64 KiB: every kind of sequence,
+// complete or cut short, straddles the end of a block at every offset, and
+// the result must be DecodeUtf8's of the whole input.
+TEST(ReadUtf8Test, GivesWhatDecodeUtf8GivesWhereverTheBlocksEnd) {
+  constexpr std::size_t kBlock = 1 << 16;
+  const std::string sequences[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE2\x82",
+                                   "\xF0\x9F\x98", "\xED\xA0\x80", "\xFF", "\xEF\xBB\xBF"};
+  auto read = [](const std::string& bytes, std::size_t expectedBytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+    std::rewind(file.get());
+    return ReadUtf8(file.get(), expectedBytes);
+  };
+  // The second block starts with what the first held back.
+  std::vector<std::size_t> offsets;
+  for (std::size_t blockEnd : {kBlock, 2 * kBlock})
+    for (std::size_t before = blockEnd - 5; before <= blockEnd + 1; ++before) offsets.push_back(before);
+  for (const std::string& sequence : sequences) {
+    for (std::size_t before : offsets) {
+      for (const std::string& after : {std::string(), std::string("z"), std::string(kBlock, 'y')}) {
+        const std::string bytes = "\xEF\xBB\xBF" + std::string(before - 3, 'x') + sequence + after;
+        EXPECT_TRUE(read(bytes, bytes.size()) == DecodeUtf8(bytes)) << "after " << before << " bytes";
+        EXPECT_TRUE(read(bytes, 0) == DecodeUtf8(bytes)) << "after " << before << " bytes, size unknown";
+      }
+    }
+  }
+  // Short inputs: a mark alone, a mark cut short, nothing at all.
+  for (const std::string bytes : {"\xEF\xBB\xBF", "\xEF\xBB", "", "a", "\xEF\xBB\xBF\xC3"})
+    EXPECT_TRUE(read(bytes, bytes.size()) == DecodeUtf8(bytes)) << bytes.size() << " bytes";
+  EXPECT_TRUE(read("\xEF\xBB\xBF" "ab\xC3\xA9", 6) == u"ab\u00e9");
 }
 
 TEST(EncodeUtf8Test, RoundTripsAndReplacesLoneSurrogates) {

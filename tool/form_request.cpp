@@ -6,13 +6,9 @@ namespace pelmet::tool {
 
 PreparedRequest PrepareRequest(HTMLForm& form) {
   PreparedRequest request;
-  try {
-    request.query = form.Query();
-  } catch (const std::exception&) {
-    // SetQuery below meets the same failure and reports it as its result.
-  }
   request.method = form.Method();
-  request.prepared = IsTrue(form.SetQuery(&request.control));
+  // The query SetQuery builds is the one Query would give: built once here.
+  request.prepared = IsTrue(form.SetQuery(&request.control, request.query));
   return request;
 }
 

@@ -16,7 +16,7 @@ struct PreparedRequest {
   RecordingHttpControl control;
 };
 
-// Reads Query, then runs SetQuery against a fresh recording control.
+// Runs SetQuery against a fresh recording control, keeping the query it built.
 PreparedRequest PrepareRequest(HTMLForm& form);
 
 // "Query:" and "Request:" lines; the request as it would go on the wire:

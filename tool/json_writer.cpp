@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <nlohmann/json.hpp>
+
+#include "huge_pages.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +16,6 @@ namespace pelmet::tool {
 
 namespace {
 
-constexpr std::size_t kIndent = 2;
 constexpr std::size_t kFlushAt = 1 << 20;
 
 // Bytes a single UTF-16 unit can take in the output: a control character
@@ -21,15 +23,22 @@ constexpr std::size_t kFlushAt = 1 << 20;
 constexpr std::size_t kMostBytesPerUnit = 6;
 
 // How nlohmann::json escapes each ASCII character: the very same text, so
-// that the streamed output matches its dump() byte for byte.
+// that the output matches its dump() token for token.
 struct AsciiEscapes {
-  std::array<std::string, 128> escape;  // empty: the character stands for itself
+  struct Escape {
+    char bytes[8];       // the escape, or the character itself
+    std::uint8_t length;
+  };
+  std::array<Escape, 128> escape;
 
   AsciiEscapes() {
     for (int c = 0; c < 128; ++c) {
       const std::string dumped = nlohmann::json(std::string(1, static_cast<char>(c))).dump();
       const std::string inner = dumped.substr(1, dumped.size() - 2);
-      if (inner != std::string(1, static_cast<char>(c))) escape[static_cast<std::size_t>(c)] = inner;
+      Escape& entry = escape[static_cast<std::size_t>(c)];
+      entry = {};
+      std::copy_n(inner.begin(), std::min(inner.size(), sizeof entry.bytes), entry.bytes);
+      entry.length = static_cast<std::uint8_t>(inner.size());
     }
   }
 };
@@ -57,60 +66,91 @@ char* PutUtf8(char* out, char32_t c) {
   return out;
 }
 
-// Copies the run of printable ASCII that needs no escape at the start of
-// `text` to `out`, eight units at a time; returns how many units it took.
-// Writes up to eight bytes beyond the run, which the caller has room for.
-std::size_t CopyPlainRun(TextView text, char* out) {
-  std::size_t at = 0;
 #if defined(__SSE2__)
+// What the eight units at `units` hold, bit 2k (and 2k+1) for unit k.
+struct EightUnits {
+  unsigned plain;  // printable ASCII that needs no escape
+  unsigned ascii;  // below 0x80
+};
+
+// Copies the eight units at `units` to `out` as bytes (whatever they are)
+// and says what they hold.
+inline EightUnits CopyEight(const char16_t* units, char* out) {
   const __m128i space = _mm_set1_epi16(0x1F), del = _mm_set1_epi16(0x80);
   const __m128i quote = _mm_set1_epi16('"'), backslash = _mm_set1_epi16('\\');
-  for (; at + 8 <= text.size(); at += 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    // Signed compares: units of 0x8000 and more are negative and fail the first.
-    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(block, space), _mm_cmplt_epi16(block, del));
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash));
-    const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(block, block));
-    if (plain != 0xFFFF) return at + static_cast<std::size_t>(std::countr_one(plain)) / 2;
-  }
-#else
-  (void)out;
-#endif
-  return at;
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  // Signed compares: units of 0x8000 and more are negative and fail the first.
+  const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                        _mm_setzero_si128());
+  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(block, space), _mm_cmplt_epi16(block, del));
+  const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange))),
+          static_cast<unsigned>(_mm_movemask_epi8(ascii))};
 }
+#endif
 
 }  // namespace
 
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  Append("\"");
-  Append(key);
-  Append("\": ");
+  char* out = Reserve(key.size() + 3);
+  *out++ = '"';
+  out = std::copy(key.begin(), key.end(), out);
+  *out++ = '"';
+  *out = ':';
+  size_ += key.size() + 3;
   afterKey_ = true;
+}
+
+void JsonWriter::Int(std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  Scalar(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void JsonWriter::String(TextView text) {
   BeforeValue();
   const AsciiEscapes& escapes = Escapes();
-  char* const start = Reserve(text.size() * kMostBytesPerUnit + 2);
+  // Room for the quotes, the longest escape of every unit, and the eight
+  // bytes the block copy may write past its run.
+  char* const start = Reserve(text.size() * kMostBytesPerUnit + 2 + 8);
   char* out = start;
   *out++ = '"';
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t run = CopyPlainRun(text.substr(at), out);
-    at += run, out += run;
-    if (at == text.size()) break;
-    const char16_t unit = text[at++];
-    if (unit < 0x80) {
-      const std::string& escape = escapes.escape[unit];
-      if (escape.empty()) {
-        *out++ = static_cast<char>(unit);
-      } else {
-        out = std::copy(escape.begin(), escape.end(), out);
+  const char16_t* at = text.data();
+  const char16_t* const end = at + text.size();
+  auto putAscii = [&](char16_t unit) {
+    const AsciiEscapes::Escape& escape = escapes.escape[unit];
+    std::copy_n(escape.bytes, sizeof escape.bytes, out);  // the length says how much counts
+    out += escape.length;
+  };
+  while (at < end) {
+#if defined(__SSE2__)
+    if (end - at >= 8) {
+      const EightUnits eight = CopyEight(at, out);
+      if (eight.plain == 0xFFFF) {  // the bulk of most texts
+        at += 8, out += 8;
+        continue;
       }
-    } else if (IsHighSurrogate(unit) && at < text.size() && IsLowSurrogate(text[at])) {
-      out = PutUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[at++] - 0xDC00));
+      if (eight.ascii == 0xFFFF) {
+        // Quotes and line ends in ASCII text: escaped from the table without
+        // a branch per unit.
+        for (int k = 0; k < 8; ++k) putAscii(*at++);
+        continue;
+      }
+      const std::size_t plain = static_cast<std::size_t>(std::countr_one(eight.plain)) / 2;
+      at += plain, out += plain;
+    }
+#endif
+    const char16_t unit = *at++;
+    if (unit < 0x80) {
+      putAscii(unit);
+    } else if (unit < 0x800) {
+      out[0] = static_cast<char>(0xC0 | (unit >> 6));
+      out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+      out += 2;
+    } else if (IsHighSurrogate(unit) && at < end && IsLowSurrogate(*at)) {
+      out = PutUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (*at++ - 0xDC00));
     } else {
       out = PutUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit);
     }
@@ -130,16 +170,16 @@ void JsonWriter::Flush() {
   size_ = 0;
 }
 
-void JsonWriter::Open(char bracket) {
+void JsonWriter::Open(char bracket, Layout layout) {
   BeforeValue();
   Append(std::string_view(&bracket, 1));
-  levelHasMembers_.push_back(false);
+  levels_.push_back({false, layout});
 }
 
 void JsonWriter::Close(char bracket) {
-  const bool hadMembers = levelHasMembers_.back();
-  levelHasMembers_.pop_back();
-  if (hadMembers) NewLine(levelHasMembers_.size());
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (level.hasMembers && level.layout == Layout::MemberPerLine) Append("\n");
   Append(std::string_view(&bracket, 1));
   FlushWhenFull();
 }
@@ -149,24 +189,17 @@ void JsonWriter::Scalar(std::string_view text) {
   Append(text);
 }
 
-// A member of an array or a key of an object starts on its own line; a value
-// right after its key does not.
+// Members are separated by ","; a value right after its key takes nothing.
 void JsonWriter::BeforeValue() {
   if (afterKey_) {
     afterKey_ = false;
     return;
   }
-  if (levelHasMembers_.empty()) return;  // the document itself
-  if (levelHasMembers_.back()) Append(",");
-  levelHasMembers_.back() = true;
-  NewLine(levelHasMembers_.size());
-}
-
-void JsonWriter::NewLine(std::size_t depth) {
-  char* out = Reserve(1 + depth * kIndent);
-  *out = '\n';
-  std::fill_n(out + 1, depth * kIndent, ' ');
-  size_ += 1 + depth * kIndent;
+  if (levels_.empty()) return;  // the document itself
+  Level& level = levels_.back();
+  if (level.hasMembers) Append(",");
+  level.hasMembers = true;
+  if (level.layout == Layout::MemberPerLine) Append("\n");
 }
 
 void JsonWriter::FlushWhenFull() {
@@ -177,6 +210,7 @@ char* JsonWriter::Reserve(std::size_t bytes) {
   if (capacity_ - size_ < bytes) {
     const std::size_t capacity = std::max(kFlushAt * 2, (size_ + bytes) * 2);
     auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    PreferHugePages(grown.get(), capacity);
     std::copy_n(buffer_.get(), size_, grown.get());
     buffer_ = std::move(grown);
     capacity_ = capacity;

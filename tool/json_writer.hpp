@@ -1,5 +1,8 @@
-// Writes one JSON document as it goes, laid out exactly as nlohmann::json's
-// dump(2) lays it out, so the tool never builds a tree of its whole output.
+// Writes one JSON document as it goes, so the tool never builds a tree of
+// its whole output. The layout is compact, token for token as nlohmann::json's
+// dump() writes it (and with its escapes), except that an array may ask for
+// each member on a line of its own: a reader can then take a large document
+// line by line, and nobody pays for indentation.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +24,13 @@ class JsonWriter {
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 
-  void BeginObject() { Open('{'); }
+  enum class Layout { Compact, MemberPerLine };
+
+  void BeginObject() { Open('{', Layout::Compact); }
   void EndObject() { Close('}'); }
-  void BeginArray() { Open('['); }
+  // MemberPerLine: a line feed before each member and, when there was one,
+  // before the closing bracket.
+  void BeginArray(Layout layout = Layout::Compact) { Open('[', layout); }
   void EndArray() { Close(']'); }
 
   // Inside an object, every value follows its key.
@@ -32,7 +39,7 @@ class JsonWriter {
   // UTF-16 text written as escaped UTF-8; a lone surrogate becomes U+FFFD.
   void String(TextView text);
   void Bool(bool value) { Scalar(value ? "true" : "false"); }
-  void Int(std::int64_t value) { Scalar(std::to_string(value)); }
+  void Int(std::int64_t value);
   void Null() { Scalar("null"); }
 
   // Ends the document with a line feed and hands everything to the stream.
@@ -40,11 +47,15 @@ class JsonWriter {
   void Flush();
 
  private:
-  void Open(char bracket);
+  struct Level {
+    bool hasMembers;
+    Layout layout;
+  };
+
+  void Open(char bracket, Layout layout);
   void Close(char bracket);
   void Scalar(std::string_view text);
   void BeforeValue();
-  void NewLine(std::size_t depth);
   void FlushWhenFull();
   // Room for `bytes` more bytes at the end of the buffer; returns where they go.
   char* Reserve(std::size_t bytes);
@@ -54,7 +65,7 @@ class JsonWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::vector<bool> levelHasMembers_;  // one per open object or array
+  std::vector<Level> levels_;  // one per open object or array
   bool afterKey_ = false;
 };
 

@@ -42,41 +42,21 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The bytes of a page, in a buffer that is never zero-filled first.
-struct PageBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-
-  std::string_view View() const { return {data.get(), size}; }
-};
-
-// Reads what is left of `in` in large blocks: the whole file in one go
-// when its size is known. Throws std::runtime_error.
-PageBytes ReadAll(std::FILE* in, const std::string& file) {
-  PageBytes bytes;
-  std::size_t capacity = 1 << 16;
-  std::error_code error;
-  if (const auto size = std::filesystem::file_size(file, error); !error && size > 0)
-    capacity = static_cast<std::size_t>(size) + 1;  // one more to see the end
-  bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
-  for (;;) {
-    bytes.size += std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, in);
-    if (bytes.size < capacity) break;
-    capacity *= 2;  // the size was not known: grow geometrically
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    std::copy_n(bytes.data.get(), bytes.size, grown.get());
-    bytes.data = std::move(grown);
+// The text of a whole file, or of standard input for "-". Throws std::runtime_error.
+pelmet::Text ReadPage(const std::string& file) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
+  std::FILE* in = stdin;
+  std::size_t expectedBytes = 1 << 16;
+  if (file != "-") {
+    opened.reset(std::fopen(file.c_str(), "rb"));
+    if (!opened) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+    in = opened.get();
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(file, error); !error) expectedBytes = static_cast<std::size_t>(size);
   }
+  pelmet::Text text = pelmet::tool::ReadUtf8(in, expectedBytes);
   if (std::ferror(in)) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-  return bytes;
-}
-
-// The whole file, or standard input for "-". Throws std::runtime_error.
-PageBytes ReadPage(const std::string& file) {
-  if (file == "-") return ReadAll(stdin, file);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
-  if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-  return ReadAll(in.get(), file);
+  return text;
 }
 
 // --form: a block index (all digits) or a form name.
@@ -114,24 +94,22 @@ void WalkForms(pelmet::Text page, const pelmet::CodePage& codePage, OnBlock&& on
 }
 
 int Run(const Options& options) {
-  PageBytes bytes;
+  pelmet::Text page;
   try {
-    bytes = ReadPage(options.file);
+    page = ReadPage(options.file);
   } catch (const std::exception& error) {
     std::cerr << "pelmet: " << error.what() << '\n';
     return 2;
   }
-  pelmet::Text page = pelmet::tool::DecodeUtf8(bytes.View());
-  bytes = {};  // the page is held once, as UTF-16, from here on
   const pelmet::CodePage& codePage = *pelmet::CodePageByNumber(options.codePage);
   const std::optional<FormChoice> choice =
       options.form ? std::optional<FormChoice>(*options.form) : std::nullopt;
 
-  // Streamed form by form as the walk goes.
+  // Streamed form by form as the walk goes, one form to a line.
   pelmet::tool::JsonWriter json(std::cout);
   json.BeginObject();
   json.Key("forms");
-  json.BeginArray();
+  json.BeginArray(pelmet::tool::JsonWriter::Layout::MemberPerLine);
   int described = 0;
   auto describe = [&](int index, bool accepted, pelmet::HTMLForm& form) {
     if (options.json) {

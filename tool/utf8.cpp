@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+
+#include "huge_pages.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -111,20 +114,56 @@ std::size_t DecodePiece(std::string_view bytes, std::size_t& i, std::size_t end,
   return static_cast<std::size_t>(out - start);
 }
 
-}  // namespace
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-Text DecodeUtf8(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+// The longest sequence is four bytes: one that starts three bytes before
+// the end of what has arrived may need bytes that have not.
+constexpr std::size_t kMostBytesAfterLead = 3;
+
+// Appends the sequences that start in `bytes` to `text` and returns how
+// many bytes they took. Unless `atEnd`, a sequence that could go on past
+// `bytes` is left for later: what is left is never longer than three bytes.
+std::size_t DecodeAppending(std::string_view bytes, bool atEnd, Text& text) {
+  const std::size_t last = atEnd ? bytes.size() : bytes.size() - std::min(bytes.size(), kMostBytesAfterLead);
   // Decoded piece by piece into a small buffer and appended, so that the
   // large result is written once (no zero-filling of it first).
   constexpr std::size_t kPiece = 4096;
   char16_t piece[kPiece + 16];  // a piece gives at most one unit per byte, plus the widening's overrun
+  std::size_t i = 0;
+  while (i < last) {
+    const std::size_t end = std::min(last, i + kPiece);
+    text.append(piece, DecodePiece(bytes, i, end, piece));
+  }
+  return i;
+}
+
+}  // namespace
+
+Text DecodeUtf8(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   Text text;
   text.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t end = std::min(bytes.size(), i + kPiece);
-    text.append(piece, DecodePiece(bytes, i, end, piece));
+  DecodeAppending(bytes, true, text);
+  return text;
+}
+
+Text ReadUtf8(std::FILE* in, std::size_t expectedBytes) {
+  constexpr std::size_t kBlock = 1 << 16;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kMostBytesAfterLead + kBlock);
+  Text text;
+  text.reserve(expectedBytes);  // one unit per byte at most
+  PreferHugePages(text.data(), text.capacity() * sizeof(char16_t));  // a page is often megabytes
+  std::size_t held = 0;         // bytes of an unfinished sequence, moved to the front
+  for (bool first = true;; first = false) {
+    const std::size_t got = std::fread(buffer.get() + held, 1, kBlock, in);
+    const bool atEnd = got < kBlock;  // fread gives less only at the end or on an error
+    std::string_view bytes(buffer.get(), held + got);
+    // A first block shorter than a byte-order mark is the whole input.
+    if (first && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    const std::size_t used = DecodeAppending(bytes, atEnd, text);
+    if (atEnd) break;
+    held = bytes.size() - used;
+    std::copy_n(bytes.data() + used, held, buffer.get());
   }
   return text;
 }

@@ -1,6 +1,7 @@
 // UTF-8 to and from the core's UTF-16 text.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace pelmet::tool {
 // Decodes UTF-8 as browsers do: a leading byte-order mark is dropped and
 // each maximal invalid subsequence becomes one U+FFFD.
 Text DecodeUtf8(std::string_view bytes);
+
+// DecodeUtf8 of what is left of `in`, read and decoded block by block, so
+// that the bytes are never held all at once. `expectedBytes` sizes the
+// result up front (the file's size, when known). A read error ends the
+// text early: the caller checks ferror.
+Text ReadUtf8(std::FILE* in, std::size_t expectedBytes);
 
 // Encodes UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string EncodeUtf8(TextView text);

@@ -46,6 +46,11 @@ class HTMLForm : public Object {
   // Writes URL (and for POST httpheader) into the control. Never throws:
   // any failure gives False, and what was written before it stays written.
   VBool SetQuery(HttpControl* httpCtl) noexcept;
+  // SetQuery that also hands back the query it built, so that a caller who
+  // wants both reads pays for one build. `builtQuery` receives it as soon as
+  // it is built, whatever happens on the control after; it stays as it was
+  // when the query cannot be built.
+  VBool SetQuery(HttpControl* httpCtl, std::optional<Text>& builtQuery) noexcept;
 
   // The code page of the URL encoder's escapes; UTF-8 unless set.
   const CodePage& GetCodePage() const noexcept { return codePage_ ? *codePage_ : Utf8(); }

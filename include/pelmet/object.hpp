@@ -1,12 +1,15 @@
 // Intrusive reference counting for every object Pelmet hands out.
 //
+// The count is a plain integer: an object is used from one thread at a time
+// (the automation server registers apartment threading), so nothing pays for
+// atomic updates.
+//
 // The count lives in the object itself so that an adapter (the automation
 // layer, for one) can share it: the adapter attaches a Peer to the object and
 // forwards its own AddRef/Release here, which gives each object exactly one
 // outside identity for its whole life.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -39,7 +42,7 @@ class Object {
   virtual ~Object() = default;
 
  private:
-  mutable std::atomic<std::uint32_t> refs_{0};
+  mutable std::uint32_t refs_ = 0;
   mutable std::unique_ptr<Peer> peer_;
 };
 

@@ -77,22 +77,35 @@ class ElementParser {
  private:
   // Runs the step for the tag's name; false when the name has none.
   bool ActOnTag(TextView tag, std::size_t tagEnd) {
+    using scan::UpperCaseEquals;
     const TextView name = TagName(tag);
-    if (scan::UpperCaseEquals(name, "<INPUT")) {
-      InputStep(tag);
-    } else if (scan::UpperCaseEquals(name, "<SELECT")) {
-      SelectStep(tag);
-    } else if (scan::UpperCaseEquals(name, "<OPTION")) {
-      OptionStep(tag, tagEnd);
-    } else if (scan::UpperCaseEquals(name, "</SELECT")) {
-      Append(current_);
-      current_ = MakeRef<HTMLFormElement>();
-    } else if (scan::UpperCaseEquals(name, "<TEXTAREA")) {
-      TextAreaStep(tag);
-    } else {
-      return false;
+    // Only names of the length of one of the five can be that one: most
+    // tags are told apart by their length alone.
+    switch (name.size()) {
+      case 6:
+        if (!UpperCaseEquals(name, "<INPUT")) return false;
+        InputStep(tag);
+        return true;
+      case 7:
+        if (UpperCaseEquals(name, "<SELECT")) {
+          SelectStep(tag);
+          return true;
+        }
+        if (!UpperCaseEquals(name, "<OPTION")) return false;
+        OptionStep(tag, tagEnd);
+        return true;
+      case 8:
+        if (!UpperCaseEquals(name, "</SELECT")) return false;
+        Append(current_);
+        current_ = MakeRef<HTMLFormElement>();
+        return true;
+      case 9:
+        if (!UpperCaseEquals(name, "<TEXTAREA")) return false;
+        TextAreaStep(tag);
+        return true;
+      default:
+        return false;
     }
-    return true;
   }
 
   void InputStep(TextView tag) {

@@ -25,6 +25,18 @@ std::size_t FindFormClosingTag(TextView page, std::size_t from) noexcept {
   }
 }
 
+// Position of the first "</FORM>" (any case) in a block that FindHTMLForm
+// cut out, or npos, without reading the whole block: the block ends at the
+// ">" of its first closing tag that holds "FORM", and a "</FORM>" anywhere
+// in it is such a tag, or lies inside one whose first ">" is its own. Either
+// way the block ends there: the first "</FORM>" can only be its last seven
+// characters.
+std::size_t FindFormEnd(TextView block) noexcept {
+  constexpr std::string_view kClosingTag = "</FORM>";
+  if (block.size() < kClosingTag.size()) return npos;
+  return FindFolded(block, block.size() - kClosingTag.size(), kClosingTag);
+}
+
 }  // namespace
 
 VBool HTMLForm::FindHTMLFormTakingText(Text&& newData) {
@@ -68,7 +80,7 @@ VBool HTMLForm::ParseFormTag() {
   const TextView block = rawFormData_;
   const std::size_t start = FindFolded(block, 0, "<FORM");
   if (start == npos) return kFalse;
-  const std::size_t closing = FindFolded(block, start, "</FORM>");
+  const std::size_t closing = FindFormEnd(block);
   if (closing == npos) return kFalse;
   // The form tag must be closed before that closing tag's ">".
   const std::size_t tagEnd = FindChar(block, start, u'>');

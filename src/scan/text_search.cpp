@@ -82,10 +82,44 @@ std::size_t FindPairInSets(TextView text, std::size_t from, UnitSet<N> firsts, U
   return npos;
 }
 
-// The unit itself and, for A-Z, its lower-case form.
-UnitSet<2> BothCases(char16_t upper) noexcept {
-  const bool letter = upper >= u'A' && upper <= u'Z';
-  return {{upper, letter ? static_cast<char16_t>(upper + (u'a' - u'A')) : upper}};
+// One unit of a folded needle as the searches compare it. OR-ing 0x20 into a
+// unit maps exactly "A" to "Z" and "a" to "z" onto "a" to "z" (no other
+// 16-bit unit lands there), so a letter is found in either case with one
+// compare; any other unit is compared as it is.
+struct FoldedUnit {
+  char16_t orMask;
+  char16_t target;
+
+  explicit FoldedUnit(char upper) noexcept {
+    const bool letter = upper >= 'A' && upper <= 'Z';
+    orMask = letter ? 0x20 : 0;
+    target = static_cast<char16_t>(static_cast<char16_t>(upper) | orMask);  // as RestMatches widens it
+  }
+  bool Matches(char16_t c) const noexcept { return (c | orMask) == target; }
+};
+
+// First position at or after `from` where `first` stands right before
+// `second`, both folded, or npos.
+std::size_t FindFoldedPair(TextView text, std::size_t from, FoldedUnit first, FoldedUnit second) noexcept {
+  const std::size_t size = text.size();
+  std::size_t at = from;
+#ifdef PELMET_SSE2
+  const __m128i firstMask = _mm_set1_epi16(static_cast<short>(first.orMask));
+  const __m128i firstTarget = _mm_set1_epi16(static_cast<short>(first.target));
+  const __m128i secondMask = _mm_set1_epi16(static_cast<short>(second.orMask));
+  const __m128i secondTarget = _mm_set1_epi16(static_cast<short>(second.target));
+  for (; at + kLanes + 1 <= size; at += kLanes) {
+    const auto* units = text.data() + at;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 1));
+    const __m128i hits = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(block, firstMask), firstTarget),
+                                       _mm_cmpeq_epi16(_mm_or_si128(next, secondMask), secondTarget));
+    if (const int mask = _mm_movemask_epi8(hits)) return at + LowestLane(mask);
+  }
+#endif
+  for (; at + 1 < size; ++at)
+    if (first.Matches(text[at]) && second.Matches(text[at + 1])) return at;
+  return npos;
 }
 
 // Whether `upperNeedle` stands at `at` from its second character on.
@@ -113,16 +147,20 @@ std::size_t FindFolded(TextView text, std::size_t from, std::string_view upperNe
   const std::size_t length = upperNeedle.size();
   if (length == 0) return from <= text.size() ? from : npos;
   if (text.size() < length) return npos;
-  const UnitSet<2> first = BothCases(static_cast<char16_t>(upperNeedle[0]));
+  const FoldedUnit first(upperNeedle[0]);
   // Only the part of the text that can hold the whole needle is searched.
   const TextView candidates = text.substr(0, text.size() - length + 1);
-  if (length == 1) return FindInSet(candidates, from, first);
+  if (length == 1) {
+    for (std::size_t at = from; at < candidates.size(); ++at)
+      if (first.Matches(candidates[at])) return at;
+    return npos;
+  }
   // Candidates are found by their first two characters; the whole needle must
   // fit, so a pair may reach one unit past `candidates`.
   const TextView pairs = text.substr(0, candidates.size() + 1);
-  const UnitSet<2> second = BothCases(static_cast<char16_t>(upperNeedle[1]));
+  const FoldedUnit second(upperNeedle[1]);
   for (std::size_t at = from; at < candidates.size(); ++at) {
-    at = FindPairInSets(pairs, at, first, second);
+    at = FindFoldedPair(pairs, at, first, second);
     if (at == npos) return npos;
     if (RestMatches(text, at, upperNeedle)) return at;
   }

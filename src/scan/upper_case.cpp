@@ -16,8 +16,10 @@ constexpr CaseMapping kUpperCase[] = {
 #include "scan/upper_case_table.inc"
 };
 
+char32_t FoldAsciiLetter(char32_t c) noexcept { return c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c; }
+
 char32_t UpperCodePoint(char32_t c) noexcept {
-  if (c < 0x80) return c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
+  if (c < 0x80) return FoldAsciiLetter(c);
   const auto* found = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
                                        [](const CaseMapping& m, char32_t v) { return m.from < v; });
   return found != std::end(kUpperCase) && found->from == c ? found->to : c;
@@ -61,8 +63,14 @@ namespace pelmet::scan {
 bool UpperCaseEquals(TextView text, std::string_view upperAscii) noexcept {
   if (text.size() != upperAscii.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    // A surrogate never maps to ASCII, so looking at single units is exact.
-    if (UpperCodePoint(text[i]) != static_cast<char32_t>(upperAscii[i])) return false;
+    const char16_t unit = text[i];
+    const auto wanted = static_cast<char32_t>(upperAscii[i]);
+    if (unit < 0x80) {  // the common case, without the table
+      if (FoldAsciiLetter(unit) != wanted) return false;
+    } else if (UpperCodePoint(unit) != wanted) {
+      // A surrogate never maps to ASCII, so looking at single units is exact.
+      return false;
+    }
   }
   return true;
 }

@@ -46,10 +46,15 @@ void RequireControl(HttpControl* httpCtl) {
 }  // namespace
 
 VBool HTMLForm::SetQuery(HttpControl* httpCtl) noexcept {
+  std::optional<Text> unused;
+  return SetQuery(httpCtl, unused);
+}
+
+VBool HTMLForm::SetQuery(HttpControl* httpCtl, std::optional<Text>& builtQuery) noexcept {
   try {
     // The query comes first, whatever the method: a form that cannot be
     // built fails even when nothing would be written.
-    const Text query = Query();
+    const Text& query = builtQuery.emplace(Query());
     if (scan::UpperCaseEquals(method_, "GET")) {
       RequireControl(httpCtl);
       httpCtl->PutProperty(u"URL", GetUrl(action_, query));
