@@ -1,31 +1,16 @@
 // Runs the pelmet tool as a user would and checks what it prints.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/run_tool.hpp"
+
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result RunTool(const std::string& arguments) {
-  const std::string command = std::string(PELMET_TOOL) + ' ' + arguments + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return {-1, {}};
-  std::string out;
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
-  const int status = pclose(pipe.release());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string Fixture(const char* name) { return std::string(PELMET_FIXTURES) + '/' + name; }
+using pelmet::testing_support::Fixture;
+using pelmet::testing_support::RunTool;
+using Result = pelmet::testing_support::ToolResult;
 
 TEST(ToolTest, JsonDescribesEveryBlock) {
   const Result result = RunTool("--json " + Fixture("two_forms.html"));
