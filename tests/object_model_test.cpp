@@ -34,6 +34,21 @@ TEST(ObjectModelTest, NewElementAndOption) {
   EXPECT_TRUE(option->Text().empty());
 }
 
+// OptionsIfSet only looks: null until a list exists, then the very list
+// Options gives, and a put of null makes it null again.
+TEST(ObjectModelTest, OptionsIfSetNeverCreatesTheList) {
+  auto element = MakeRef<HTMLFormElement>();
+  EXPECT_EQ(element->OptionsIfSet(), nullptr);
+  EXPECT_EQ(element->OptionsIfSet(), nullptr);  // the first look made nothing
+  const Ref<Collection> made = element->Options();
+  EXPECT_EQ(element->OptionsIfSet(), made.get());
+  auto given = MakeRef<Collection>();
+  element->PutOptions(given);
+  EXPECT_EQ(element->OptionsIfSet(), given.get());
+  element->PutOptions(nullptr);
+  EXPECT_EQ(element->OptionsIfSet(), nullptr);
+}
+
 TEST(ObjectModelTest, IgnoredPutsChangeNothing) {
   auto form = MakeRef<HTMLForm>();
   ASSERT_EQ(form->FindHTMLForm(T("<form action=a></form>")), kTrue);

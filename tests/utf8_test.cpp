@@ -81,6 +81,22 @@ TEST(ReadUtf8Test, GivesWhatDecodeUtf8GivesWhereverTheBlocksEnd) {
   EXPECT_TRUE(read("\xEF\xBB\xBF" "ab\xC3\xA9", 6) == u"ab\u00e9");
 }
 
+// Inputs of several megabytes have their pages mapped by a second thread
+// while the text is written: that must change nothing of the text, also
+// when the size given is larger or smaller than the input.
+TEST(ReadUtf8Test, LargeInputsReadWhileTheirPagesAreMapped) {
+  std::string bytes;
+  for (int line = 0; bytes.size() < (std::size_t{20} << 20); ++line)
+    bytes += "<p>line " + std::to_string(line) + " caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xFF\n";
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+  const Text expected = DecodeUtf8(bytes);
+  for (std::size_t expectedBytes : {bytes.size(), bytes.size() * 2, bytes.size() / 2}) {
+    std::rewind(file.get());
+    EXPECT_TRUE(ReadUtf8(file.get(), expectedBytes) == expected) << "told " << expectedBytes << " bytes";
+  }
+}
+
 TEST(EncodeUtf8Test, RoundTripsAndReplacesLoneSurrogates) {
   EXPECT_EQ(EncodeUtf8(u"a\u00e9\u20ac\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(EncodeUtf8(u"\xd800x\xdc00"), "\xEF\xBF\xBDx\xEF\xBF\xBD");

@@ -15,9 +15,10 @@ void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
   }
 }
 
-void WriteOptions(JsonWriter& json, Collection& options) {
+// A null list (never set) is written as an empty one.
+void WriteOptions(JsonWriter& json, const Collection* options) {
   json.BeginArray();
-  options.ForEach([&](const Ref<Object>& item) {
+  if (options) options->ForEach([&](const Ref<Object>& item) {
     const auto* option = dynamic_cast<const OptVal*>(item.get());
     if (!option) return;
     json.BeginObject();
@@ -39,7 +40,7 @@ void WriteElements(JsonWriter& json, Collection& elements) {
     json.Key("maxlength"), json.Int(element->Maxlength());
     json.Key("multiple"), json.Bool(IsTrue(element->Multiple()));
     json.Key("name"), json.String(element->Name());
-    json.Key("options"), WriteOptions(json, *element->Options());
+    json.Key("options"), WriteOptions(json, element->OptionsIfSet());
     json.Key("type"), json.String(element->ElementType());
     json.Key("value"), json.String(element->Value());
     json.EndObject();

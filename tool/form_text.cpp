@@ -22,7 +22,9 @@ void PrintElement(std::ostream& out, HTMLFormElement& element) {
   if (element.Maxlength() != 0) out << " maxlength " << element.Maxlength();
   if (IsTrue(element.Multiple())) out << " [multiple]";
   out << '\n';
-  element.Options()->ForEach([&](const Ref<Object>& item) {
+  const Collection* options = element.OptionsIfSet();  // null: none to print
+  if (!options) return;
+  options->ForEach([&](const Ref<Object>& item) {
     if (const auto* option = dynamic_cast<const OptVal*>(item.get())) {
       out << "    " << (IsTrue(option->Selected()) ? "(*) " : "( ) ") << Quoted(option->Value());
       if (!option->Text().empty()) out << ' ' << Quoted(option->Text());

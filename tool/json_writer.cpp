@@ -93,13 +93,19 @@ inline EightUnits CopyEight(const char16_t* units, char* out) {
 }  // namespace
 
 void JsonWriter::Key(std::string_view key) {
-  BeforeValue();
-  char* out = Reserve(key.size() + 3);
+  // What BeforeValue would do for a member of an object, in one reservation
+  // with the key: a comma, a line feed, the quoted key and its colon.
+  char* const start = Reserve(key.size() + 5);
+  char* out = start;
+  Level& level = levels_.back();
+  if (level.hasMembers) *out++ = ',';
+  level.hasMembers = true;
+  if (level.layout == Layout::MemberPerLine) *out++ = '\n';
   *out++ = '"';
   out = std::copy(key.begin(), key.end(), out);
   *out++ = '"';
-  *out = ':';
-  size_ += key.size() + 3;
+  *out++ = ':';
+  size_ += static_cast<std::size_t>(out - start);
   afterKey_ = true;
 }
 

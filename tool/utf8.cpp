@@ -153,6 +153,7 @@ Text ReadUtf8(std::FILE* in, std::size_t expectedBytes) {
   Text text;
   text.reserve(expectedBytes);  // one unit per byte at most
   PreferHugePages(text.data(), text.capacity() * sizeof(char16_t));  // a page is often megabytes
+  const BackgroundPageMapping mapping(text.data(), text.capacity() * sizeof(char16_t));
   std::size_t held = 0;         // bytes of an unfinished sequence, moved to the front
   for (bool first = true;; first = false) {
     const std::size_t got = std::fread(buffer.get() + held, 1, kBlock, in);

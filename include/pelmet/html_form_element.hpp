@@ -27,6 +27,9 @@ class HTMLFormElement : public Object {
   // Never null: an unset field gets a new empty collection on first read.
   const Ref<Collection>& Options();
   void PutOptions(Ref<Collection> value) noexcept { options_ = std::move(value); }
+  // The collection Options would give, or null where Options would create
+  // one: for readers that must not change the element or pay for an empty list.
+  const Collection* OptionsIfSet() const noexcept { return options_.get(); }
 
   VBool Multiple() const noexcept { return multiple_; }
   void PutMultiple(VBool value) noexcept { multiple_ = value; }
