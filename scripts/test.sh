@@ -7,13 +7,13 @@ source "$ROOT/scripts/lib/fuzzing.sh"
 
 ensure_packages "${NATIVE_PACKAGES[@]}"
 echo "== Native build and unit tests"
-build_native "$ROOT/build"
-ctest --test-dir "$ROOT/build" --output-on-failure -j "$(nproc)"
+build_native "$ROOT/build" -DPELMET_BUILD_TOOL=ON -DPELMET_BUILD_TESTS=ON
+ctest --test-dir "$ROOT/build" --no-tests=error --output-on-failure -j "$(nproc)"
 
 ensure_packages "${SANITIZER_PACKAGES[@]}"
 echo "== Unit and tool tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
 build_clang "$ROOT/build-sanitize" -DPELMET_SANITIZE=ON
-ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$ROOT/build-sanitize" --no-tests=error --output-on-failure -j "$(nproc)"
 
 fuzz_seconds="${PELMET_FUZZ_SECONDS:-25}"
 echo "== Fuzzers, $fuzz_seconds s each, side by side"
