@@ -85,5 +85,25 @@ TEST(JsonWriterTest, LoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_EQ(streamed.str(), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\"\n");
 }
 
+// The block copy stops at the first unit that is not plain ASCII and starts
+// its next block right after it: every kind of such unit, at every offset of
+// a block and across block ends, one or two in a row.
+TEST(JsonWriterTest, UnitsLeavingTheBlockCopyAtEveryOffsetMatchNlohmann) {
+  const Text kSpecials[] = {u"\"", u"\\", u"\n", u"\u0001", u"\u007f", u"\u00e9", u"\u20ac", u"\U0001F600", u"\"\n",
+                            u"\u00e9\"", u"\U0001F600\U0001F600"};
+  for (const Text& special : kSpecials) {
+    for (std::size_t offset = 0; offset < 20; ++offset) {
+      const Text text = Text(offset, u'a') + special + Text(20 - offset, u'b') + special;
+      std::ostringstream streamed;
+      {
+        JsonWriter json(streamed);
+        json.String(text);
+        json.EndDocument();
+      }
+      EXPECT_EQ(streamed.str(), nlohmann::json(EncodeUtf8(text)).dump() + '\n') << "offset " << offset;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelmet::tool

@@ -67,26 +67,18 @@ char* PutUtf8(char* out, char32_t c) {
 }
 
 #if defined(__SSE2__)
-// What the eight units at `units` hold, bit 2k (and 2k+1) for unit k.
-struct EightUnits {
-  unsigned plain;  // printable ASCII that needs no escape
-  unsigned ascii;  // below 0x80
-};
-
-// Copies the eight units at `units` to `out` as bytes (whatever they are)
-// and says what they hold.
-inline EightUnits CopyEight(const char16_t* units, char* out) {
+// Copies the eight units at `units` to `out` as bytes (whatever they are);
+// returns bits 2k and 2k+1 set when unit k is printable ASCII that needs no
+// escape.
+inline unsigned CopyEight(const char16_t* units, char* out) {
   const __m128i space = _mm_set1_epi16(0x1F), del = _mm_set1_epi16(0x80);
   const __m128i quote = _mm_set1_epi16('"'), backslash = _mm_set1_epi16('\\');
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
   // Signed compares: units of 0x8000 and more are negative and fail the first.
-  const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))),
-                                        _mm_setzero_si128());
   const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(block, space), _mm_cmplt_epi16(block, del));
   const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, quote), _mm_cmpeq_epi16(block, backslash));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
-  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange))),
-          static_cast<unsigned>(_mm_movemask_epi8(ascii))};
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
 }
 #endif
 
@@ -133,18 +125,15 @@ void JsonWriter::String(TextView text) {
   while (at < end) {
 #if defined(__SSE2__)
     if (end - at >= 8) {
-      const EightUnits eight = CopyEight(at, out);
-      if (eight.plain == 0xFFFF) {  // the bulk of most texts
+      // The plain units before the first that is not (quote, line end,
+      // non-ASCII letter) are already in place; that one goes below, one unit
+      // at a time, and the next block starts right after it.
+      const unsigned plainMask = CopyEight(at, out);
+      if (plainMask == 0xFFFF) {  // the bulk of most texts
         at += 8, out += 8;
         continue;
       }
-      if (eight.ascii == 0xFFFF) {
-        // Quotes and line ends in ASCII text: escaped from the table without
-        // a branch per unit.
-        for (int k = 0; k < 8; ++k) putAscii(*at++);
-        continue;
-      }
-      const std::size_t plain = static_cast<std::size_t>(std::countr_one(eight.plain)) / 2;
+      const std::size_t plain = static_cast<std::size_t>(std::countr_one(plainMask)) / 2;
       at += plain, out += plain;
     }
 #endif
