@@ -27,5 +27,26 @@ TEST(UpperCaseTest, EqualsWithoutBuilding) {
   EXPECT_FALSE(UpperCaseEquals(u"", "TEXT"));
 }
 
+// The inline ASCII comparison hands over to the table at the first unit of
+// 0x80 or more: a letter of each kind at every position must give what
+// building the upper-case text gives.
+TEST(UpperCaseTest, EqualsAgreesWithBuildingAtEveryPosition) {
+  const std::string_view kWords[] = {"<INPUT", "PASSWORD", "SIT", "X"};
+  const char16_t kUnits[] = {u'a', u'A', u'<', u'\u0131', u'\u017f', u'\u00e9', u'\u00c9', u'\xd801', u'\xffff', u'i', u's'};
+  for (const std::string_view word : kWords) {
+    const Text upper(word.begin(), word.end());
+    for (std::size_t at = 0; at < word.size(); ++at) {
+      for (const char16_t unit : kUnits) {
+        Text text = upper;
+        text[at] = unit;
+        EXPECT_EQ(UpperCaseEquals(text, word), UpperCase(text) == upper) << word << " at " << at << " unit " << int{unit};
+        text = UpperCase(text) == upper ? text : upper;  // a matching text with a lower-case letter after it
+        if (at + 1 < text.size() && text[at + 1] >= u'A' && text[at + 1] <= u'Z') text[at + 1] += 0x20;
+        EXPECT_EQ(UpperCaseEquals(text, word), UpperCase(text) == upper) << word << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelmet::scan

@@ -60,9 +60,8 @@ Text UpperCase(TextView text) {
 
 namespace pelmet::scan {
 
-bool UpperCaseEquals(TextView text, std::string_view upperAscii) noexcept {
-  if (text.size() != upperAscii.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+bool UpperCaseEqualsFrom(TextView text, std::string_view upperAscii, std::size_t from) noexcept {
+  for (std::size_t i = from; i < text.size(); ++i) {
     const char16_t unit = text[i];
     const auto wanted = static_cast<char32_t>(upperAscii[i]);
     if (unit < 0x80) {  // the common case, without the table

@@ -1,6 +1,7 @@
 // Locale-independent upper-casing of keywords read from tags (METHOD, TYPE).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "pelmet/text.hpp"
@@ -16,9 +17,23 @@ Text UpperCase(TextView text);
 
 namespace pelmet::scan {
 
+// UpperCaseEquals from the unit at `from` on, the units before it already
+// matched.
+bool UpperCaseEqualsFrom(TextView text, std::string_view upperAscii, std::size_t from) noexcept;
+
 // True when UpperCase(text) equals `upperAscii`, without building it. Only
 // ASCII letters and the two letters that upper-case to ASCII ("ı" to "I",
-// "ſ" to "S") can match.
-bool UpperCaseEquals(TextView text, std::string_view upperAscii) noexcept;
+// "ſ" to "S") can match. Inline: tag names are compared this way hundreds of
+// thousands of times, nearly always in ASCII, and mostly fail early.
+inline bool UpperCaseEquals(TextView text, std::string_view upperAscii) noexcept {
+  if (text.size() != upperAscii.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0x80) return UpperCaseEqualsFrom(text, upperAscii, i);
+    const char16_t folded = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+    if (folded != static_cast<char16_t>(upperAscii[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace pelmet::scan
