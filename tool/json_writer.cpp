@@ -84,23 +84,6 @@ inline unsigned CopyEight(const char16_t* units, char* out) {
 
 }  // namespace
 
-void JsonWriter::Key(std::string_view key) {
-  // What BeforeValue would do for a member of an object, in one reservation
-  // with the key: a comma, a line feed, the quoted key and its colon.
-  char* const start = Reserve(key.size() + 5);
-  char* out = start;
-  Level& level = levels_.back();
-  if (level.hasMembers) *out++ = ',';
-  level.hasMembers = true;
-  if (level.layout == Layout::MemberPerLine) *out++ = '\n';
-  *out++ = '"';
-  out = std::copy(key.begin(), key.end(), out);
-  *out++ = '"';
-  *out++ = ':';
-  size_ += static_cast<std::size_t>(out - start);
-  afterKey_ = true;
-}
-
 void JsonWriter::Int(std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -179,17 +162,7 @@ void JsonWriter::Close(char bracket) {
   FlushWhenFull();
 }
 
-void JsonWriter::Scalar(std::string_view text) {
-  BeforeValue();
-  Append(text);
-}
-
-// Members are separated by ","; a value right after its key takes nothing.
-void JsonWriter::BeforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return;
-  }
+void JsonWriter::SeparateMember() {
   if (levels_.empty()) return;  // the document itself
   Level& level = levels_.back();
   if (level.hasMembers) Append(",");
@@ -201,21 +174,13 @@ void JsonWriter::FlushWhenFull() {
   if (size_ >= kFlushAt) Flush();
 }
 
-char* JsonWriter::Reserve(std::size_t bytes) {
-  if (capacity_ - size_ < bytes) {
-    const std::size_t capacity = std::max(kFlushAt * 2, (size_ + bytes) * 2);
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    PreferHugePages(grown.get(), capacity);
-    std::copy_n(buffer_.get(), size_, grown.get());
-    buffer_ = std::move(grown);
-    capacity_ = capacity;
-  }
-  return buffer_.get() + size_;
-}
-
-void JsonWriter::Append(std::string_view text) {
-  std::copy(text.begin(), text.end(), Reserve(text.size()));
-  size_ += text.size();
+void JsonWriter::Grow(std::size_t bytes) {
+  const std::size_t capacity = std::max(kFlushAt * 2, (size_ + bytes) * 2);
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  PreferHugePages(grown.get(), capacity);
+  std::copy_n(buffer_.get(), size_, grown.get());
+  buffer_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 }  // namespace pelmet::tool

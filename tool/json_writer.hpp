@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,8 +34,26 @@ class JsonWriter {
   void BeginArray(Layout layout = Layout::Compact) { Open('[', layout); }
   void EndArray() { Close(']'); }
 
-  // Inside an object, every value follows its key.
-  void Key(std::string_view key);
+  // Inside an object, every value follows its key. Inline, so that a
+  // literal key is copied with its length known.
+  void Key(std::string_view key) {
+    // What BeforeValue would do for a member of an object, in one
+    // reservation with the key: a comma, a line feed, the quoted key and
+    // its colon.
+    char* const start = Reserve(key.size() + 5);
+    char* out = start;
+    Level& level = levels_.back();
+    if (level.hasMembers) *out++ = ',';
+    level.hasMembers = true;
+    if (level.layout == Layout::MemberPerLine) *out++ = '\n';
+    *out++ = '"';
+    std::memcpy(out, key.data(), key.size());
+    out += key.size();
+    *out++ = '"';
+    *out++ = ':';
+    size_ += static_cast<std::size_t>(out - start);
+    afterKey_ = true;
+  }
 
   // UTF-16 text written as escaped UTF-8; a lone surrogate becomes U+FFFD.
   void String(TextView text);
@@ -54,12 +73,31 @@ class JsonWriter {
 
   void Open(char bracket, Layout layout);
   void Close(char bracket);
-  void Scalar(std::string_view text);
-  void BeforeValue();
+  void Scalar(std::string_view text) {
+    BeforeValue();
+    Append(text);
+  }
+  // Members are separated by ","; a value right after its key takes nothing.
+  void BeforeValue() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    SeparateMember();
+  }
+  // The separator of a value that has no key: an array's member or the document.
+  void SeparateMember();
   void FlushWhenFull();
   // Room for `bytes` more bytes at the end of the buffer; returns where they go.
-  char* Reserve(std::size_t bytes);
-  void Append(std::string_view text);
+  char* Reserve(std::size_t bytes) {
+    if (capacity_ - size_ < bytes) Grow(bytes);
+    return buffer_.get() + size_;
+  }
+  void Grow(std::size_t bytes);
+  void Append(std::string_view text) {
+    std::memcpy(Reserve(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
 
   std::ostream& out_;
   std::unique_ptr<char[]> buffer_;
