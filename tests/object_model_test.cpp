@@ -178,5 +178,26 @@ TEST(CollectionTest, PositionsAndKeys) {
   EXPECT_THROW(collection->Remove(5), AutomationError);
 }
 
+// A derived class the exact cast must not take for its base.
+class SomeForeignItem final : public ForeignItem {
+ public:
+  bool PropertyAsTruth(TextView) const override { return false; }
+  Text PropertyAsText(TextView) const override { return {}; }
+};
+
+// ExactCast gives what dynamic_cast gives for every kind of member.
+TEST(ObjectModelTest, ExactCastAgreesWithDynamicCast) {
+  const Ref<Object> objects[] = {MakeRef<OptVal>(), MakeRef<HTMLFormElement>(), MakeRef<Collection>(),
+                                 MakeRef<HTMLForm>(), MakeRef<SomeForeignItem>(), Ref<Object>()};
+  for (const Ref<Object>& object : objects) {
+    Object* raw = object.get();
+    EXPECT_EQ(ExactCast<OptVal>(raw), dynamic_cast<OptVal*>(raw));
+    EXPECT_EQ(ExactCast<HTMLFormElement>(raw), dynamic_cast<HTMLFormElement*>(raw));
+    EXPECT_EQ(ExactCast<OptVal>(static_cast<const Object*>(raw)), dynamic_cast<const OptVal*>(raw));
+  }
+  EXPECT_NE(ExactCast<OptVal>(objects[0].get()), nullptr);
+  EXPECT_NE(ExactCast<HTMLFormElement>(objects[1].get()), nullptr);
+}
+
 }  // namespace
 }  // namespace pelmet

@@ -19,7 +19,7 @@ void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
 void WriteOptions(JsonWriter& json, const Collection* options) {
   json.BeginArray();
   if (options) options->ForEach([&](const Ref<Object>& item) {
-    const auto* option = dynamic_cast<const OptVal*>(item.get());
+    const auto* option = ExactCast<OptVal>(item.get());
     if (!option) return;
     json.BeginObject();
     json.Key("selected"), json.Bool(IsTrue(option->Selected()));
@@ -33,7 +33,7 @@ void WriteOptions(JsonWriter& json, const Collection* options) {
 void WriteElements(JsonWriter& json, Collection& elements) {
   json.BeginArray();
   elements.ForEach([&](const Ref<Object>& item) {
-    auto* element = dynamic_cast<HTMLFormElement*>(item.get());
+    auto* element = ExactCast<HTMLFormElement>(item.get());
     if (!element) return;
     json.BeginObject();
     json.Key("checked"), json.Bool(IsTrue(element->Checked()));

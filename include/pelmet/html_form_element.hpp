@@ -7,7 +7,7 @@
 
 namespace pelmet {
 
-class HTMLFormElement : public Object {
+class HTMLFormElement final : public Object {
  public:
   const Text& ElementType() const noexcept { return elementType_; }
   void PutElementType(TextView value) { elementType_ = value; }

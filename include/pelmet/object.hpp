@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace pelmet {
@@ -90,6 +92,19 @@ Ref<T> MakeRef(Args&&... args) {
 template <class T, class U>
 Ref<T> RefCast(const Ref<U>& from) noexcept {
   return Ref<T>(dynamic_cast<T*>(from.get()));
+}
+
+// The object as a T when it is exactly one, else null: what dynamic_cast
+// gives for a class nothing derives from, by one comparison of type
+// identities instead of a walk of the class hierarchy.
+template <class T>
+T* ExactCast(Object* object) noexcept {
+  static_assert(std::is_final_v<T>, "only a final class has no other dynamic type");
+  return object && typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
+}
+template <class T>
+const T* ExactCast(const Object* object) noexcept {
+  return ExactCast<T>(const_cast<Object*>(object));
 }
 
 }  // namespace pelmet

@@ -6,7 +6,7 @@
 
 namespace pelmet {
 
-class OptVal : public Object {
+class OptVal final : public Object {
  public:
   VBool Selected() const noexcept { return selected_; }
   void PutSelected(VBool value) noexcept { selected_ = value; }

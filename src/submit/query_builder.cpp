@@ -19,7 +19,7 @@ constexpr TextView kSelect = u"SELECT";
 // client's value through its adapter, nothing else.
 bool OptionSelected(const Ref<Object>& option) {
   if (!option) throw AutomationError::ObjectVariableNotSet();
-  if (auto* own = dynamic_cast<const OptVal*>(option.get())) return IsTrue(own->Selected());
+  if (auto* own = ExactCast<OptVal>(option.get())) return IsTrue(own->Selected());
   if (auto* foreign = dynamic_cast<const ForeignItem*>(option.get()))
     return foreign->PropertyAsTruth(u"Selected");
   throw AutomationError::NoSuchMember();
@@ -27,7 +27,7 @@ bool OptionSelected(const Ref<Object>& option) {
 
 Text OptionValue(const Ref<Object>& option) {
   if (!option) throw AutomationError::ObjectVariableNotSet();
-  if (auto* own = dynamic_cast<const OptVal*>(option.get())) return own->Value();
+  if (auto* own = ExactCast<OptVal>(option.get())) return own->Value();
   if (auto* foreign = dynamic_cast<const ForeignItem*>(option.get()))
     return foreign->PropertyAsText(u"Value");
   throw AutomationError::NoSuchMember();
