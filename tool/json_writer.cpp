@@ -16,8 +16,6 @@ namespace pelmet::tool {
 
 namespace {
 
-constexpr std::size_t kFlushAt = 1 << 20;
-
 // Bytes a single UTF-16 unit can take in the output: a control character
 // escaped as \u00XX.
 constexpr std::size_t kMostBytesPerUnit = 6;
@@ -148,30 +146,12 @@ void JsonWriter::Flush() {
   size_ = 0;
 }
 
-void JsonWriter::Open(char bracket, Layout layout) {
-  BeforeValue();
-  Append(std::string_view(&bracket, 1));
-  levels_.push_back({false, layout});
-}
-
-void JsonWriter::Close(char bracket) {
-  const Level level = levels_.back();
-  levels_.pop_back();
-  if (level.hasMembers && level.layout == Layout::MemberPerLine) Append("\n");
-  Append(std::string_view(&bracket, 1));
-  FlushWhenFull();
-}
-
 void JsonWriter::SeparateMember() {
   if (levels_.empty()) return;  // the document itself
   Level& level = levels_.back();
   if (level.hasMembers) Append(",");
   level.hasMembers = true;
   if (level.layout == Layout::MemberPerLine) Append("\n");
-}
-
-void JsonWriter::FlushWhenFull() {
-  if (size_ >= kFlushAt) Flush();
 }
 
 void JsonWriter::Grow(std::size_t bytes) {

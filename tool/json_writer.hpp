@@ -71,8 +71,23 @@ class JsonWriter {
     Layout layout;
   };
 
-  void Open(char bracket, Layout layout);
-  void Close(char bracket);
+  // Inline, like the keys: a form's JSON opens and closes thousands of them.
+  void Open(char bracket, Layout layout) {
+    BeforeValue();
+    *Reserve(1) = bracket;
+    ++size_;
+    levels_.push_back({false, layout});
+  }
+  void Close(char bracket) {
+    const Level level = levels_.back();
+    levels_.pop_back();
+    char* const start = Reserve(2);
+    char* out = start;
+    if (level.hasMembers && level.layout == Layout::MemberPerLine) *out++ = '\n';
+    *out++ = bracket;
+    size_ += static_cast<std::size_t>(out - start);
+    FlushWhenFull();
+  }
   void Scalar(std::string_view text) {
     BeforeValue();
     Append(text);
@@ -87,7 +102,11 @@ class JsonWriter {
   }
   // The separator of a value that has no key: an array's member or the document.
   void SeparateMember();
-  void FlushWhenFull();
+  // A full buffer of about a megabyte goes to the stream.
+  static constexpr std::size_t kFlushAt = 1 << 20;
+  void FlushWhenFull() {
+    if (size_ >= kFlushAt) Flush();
+  }
   // Room for `bytes` more bytes at the end of the buffer; returns where they go.
   char* Reserve(std::size_t bytes) {
     if (capacity_ - size_ < bytes) Grow(bytes);
