@@ -39,7 +39,10 @@ TEST(DecodeUtf8Test, SequencesAtEveryPositionAroundAsciiBlocks) {
     Text decoded;
   };
   const Sequence sequences[] = {{"\xC3\xA9", u"\u00e9"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
-                                {"\xE2\x82", u"\ufffd"}, {"\xFF", u"\ufffd"}, {"\x7F", u"\u007f"}};
+                                {"\xE2\x82", u"\ufffd"}, {"\xFF", u"\ufffd"}, {"\x7F", u"\u007f"},
+                                // A run of sequences, decoded one after another without widening between.
+                                {"\xC3\xA9\xD0\x9C\xE6\x97\xA5\xE2\x82\xFF\xF0\x9F\x98\x80\xC3",
+                                 u"\u00e9\u041c\u65e5\ufffd\ufffd\U0001F600\ufffd"}};
   for (const Sequence& sequence : sequences) {
     for (std::size_t before = 0; before <= 4100; before += before == 40 ? 4040 : 1) {
       const std::string bytes = std::string(before, 'a') + sequence.bytes + std::string(before % 19, 'b');

@@ -66,6 +66,43 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// Decodes the sequence whose lead byte (0x80 or more) is at `i` into
+// `out`; advances `i` and returns the position after what it wrote.
+char16_t* DecodeSequence(std::string_view bytes, std::size_t& i, char16_t* out) noexcept {
+  const unsigned char lead = static_cast<unsigned char>(bytes[i++]);
+  // The ranges allowed for the second byte exclude overlong forms and surrogates.
+  std::size_t needed = 0;
+  char32_t c = 0;
+  unsigned char lower = 0x80, upper = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1, c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    needed = 2, c = lead & 0x0F;
+    if (lead == 0xE0) lower = 0xA0;
+    if (lead == 0xED) upper = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    needed = 3, c = lead & 0x07;
+    if (lead == 0xF0) lower = 0x90;
+    if (lead == 0xF4) upper = 0x8F;
+  } else {
+    *out++ = kReplacement;
+    return out;
+  }
+  bool complete = true;
+  for (std::size_t k = 0; k < needed; ++k) {
+    // A sequence may run past `end`: it reads on into the rest of the input.
+    const unsigned char next = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+    if (i >= bytes.size() || next < lower || next > upper) {
+      complete = false;  // the offending byte starts the next sequence
+      break;
+    }
+    c = (c << 6) | (next & 0x3F);
+    lower = 0x80, upper = 0xBF;
+    ++i;
+  }
+  return complete ? PutUtf16(out, c) : PutUtf16(out, kReplacement);
+}
+
 // Decodes the bytes from `i` up to `end` into `out`, a sequence that starts
 // before `end` whole; advances `i` and returns the units written.
 std::size_t DecodePiece(std::string_view bytes, std::size_t& i, std::size_t end, char16_t* out) noexcept {
@@ -74,42 +111,16 @@ std::size_t DecodePiece(std::string_view bytes, std::size_t& i, std::size_t end,
     const std::size_t run = WidenAsciiRun(bytes.substr(i, end - i), out);
     i += run, out += run;
     if (i == end) break;
-    const unsigned char lead = static_cast<unsigned char>(bytes[i++]);
-    if (lead < 0x80) {
-      *out++ = lead;
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {  // the widening leaves a short tail
+      *out++ = static_cast<unsigned char>(bytes[i++]);
       continue;
     }
-    // The ranges allowed for the second byte exclude overlong forms and surrogates.
-    std::size_t needed = 0;
-    char32_t c = 0;
-    unsigned char lower = 0x80, upper = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      needed = 1, c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      needed = 2, c = lead & 0x0F;
-      if (lead == 0xE0) lower = 0xA0;
-      if (lead == 0xED) upper = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      needed = 3, c = lead & 0x07;
-      if (lead == 0xF0) lower = 0x90;
-      if (lead == 0xF4) upper = 0x8F;
-    } else {
-      *out++ = kReplacement;
-      continue;
-    }
-    bool complete = true;
-    for (std::size_t k = 0; k < needed; ++k) {
-      // A sequence may run past `end`: it reads on into the rest of the input.
-      const unsigned char next = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
-      if (i >= bytes.size() || next < lower || next > upper) {
-        complete = false;  // the offending byte starts the next sequence
-        break;
-      }
-      c = (c << 6) | (next & 0x3F);
-      lower = 0x80, upper = 0xBF;
-      ++i;
-    }
-    out = complete ? PutUtf16(out, c) : PutUtf16(out, kReplacement);
+    // Non-ASCII text (Cyrillic, CJK) comes in runs: they are decoded here
+    // one sequence after another, and the widening only tried again once
+    // ASCII is back.
+    do {
+      out = DecodeSequence(bytes, i, out);
+    } while (i < end && static_cast<unsigned char>(bytes[i]) >= 0x80);
   }
   return static_cast<std::size_t>(out - start);
 }
