@@ -9,14 +9,16 @@ namespace pelmet {
 
 class HTMLFormElement final : public Object {
  public:
+  // Texts are put by building a new string and moving it in: cheaper, for
+  // the parser's short texts, than assigning from a view in place.
   const Text& ElementType() const noexcept { return elementType_; }
-  void PutElementType(TextView value) { elementType_ = value; }
+  void PutElementType(TextView value) { elementType_ = Text(value); }
 
   const Text& Name() const noexcept { return name_; }
-  void PutName(TextView value) { name_ = value; }
+  void PutName(TextView value) { name_ = Text(value); }
 
   const Text& Value() const noexcept { return value_; }
-  void PutValue(TextView value) { value_ = value; }
+  void PutValue(TextView value) { value_ = Text(value); }
 
   std::int32_t Maxlength() const noexcept { return maxlength_; }
   void PutMaxlength(std::int32_t value) noexcept { maxlength_ = value; }

@@ -8,14 +8,16 @@ namespace pelmet {
 
 class OptVal final : public Object {
  public:
+  // Texts are put by building a new string and moving it in: cheaper, for
+  // the parser's short texts, than assigning from a view in place.
   VBool Selected() const noexcept { return selected_; }
   void PutSelected(VBool value) noexcept { selected_ = value; }
 
   const pelmet::Text& Value() const noexcept { return value_; }
-  void PutValue(TextView value) { value_ = value; }
+  void PutValue(TextView value) { value_ = pelmet::Text(value); }
 
   const pelmet::Text& Text() const noexcept { return text_; }
-  void PutText(TextView value) { text_ = value; }
+  void PutText(TextView value) { text_ = pelmet::Text(value); }
 
  private:
   VBool selected_ = kFalse;
