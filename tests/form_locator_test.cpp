@@ -154,6 +154,31 @@ INSTANTIATE_TEST_SUITE_P(
         // ... and "</FORM" with more before that ">" ends the block without a "</FORM>".
         BlockCase{"<form action=a></b </form x></form>",
                   {Block(false, "<form action=a></b </form x>", "", "", "")}},
+        // "FORM" inside an opening tag or in plain text does not end the block.
+        BlockCase{"<form action=a><p class=form>form</p><b title=FORM></form>",
+                  {Block(true, "<form action=a><p class=form>form</p><b title=FORM></form>", "", "GET", "a")}},
+        // "FORM" after a closing tag's ">" lies outside it.
+        BlockCase{"<form action=a></p>FORM</i>form</form>",
+                  {Block(true, "<form action=a></p>FORM</i>form</form>", "", "GET", "a")}},
+        // "FORM" before the first "</" is not in a closing tag, however far that tag runs.
+        BlockCase{"<form action=a>form form</x form>",
+                  {Block(false, "<form action=a>form form</x form>", "", "", "")}},
+        // Nested "</": the tag runs from the first one to the first ">", FORM anywhere in it.
+        BlockCase{"<form action=a></a </b form </c></form>",
+                  {Block(false, "<form action=a></a </b form </c>", "", "", "")}},
+        BlockCase{"<form action=a></a </b </c>form</form>",
+                  {Block(true, "<form action=a></a </b </c>form</form>", "", "GET", "a")}},
+        // "FORM" glued to the "</", or split by a ">", or cut off at the end.
+        BlockCase{"<form action=a></FORM></form>", {Block(true, "<form action=a></FORM>", "", "GET", "a")}},
+        BlockCase{"<form action=a></FO>RM</form>", {Block(true, "<form action=a></FO>RM</form>", "", "GET", "a")}},
+        BlockCase{"<form action=a></b>x</FOR", {}},
+        // A closing tag with FORM but no ">" ends the walk, also after other closing tags.
+        BlockCase{"<form action=a></b></c form", {}},
+        // "</" at the very end, after a FORM outside any closing tag.
+        BlockCase{"<form action=a>form</", {}},
+        // "<" and "/" apart, or "/<" the wrong way round, open no closing tag.
+        BlockCase{"<form action=a>< /form>/<form></form>",
+                  {Block(true, "<form action=a>< /form>/<form></form>", "", "GET", "a")}},
         // The next search starts at the ">" that ended the last block.
         BlockCase{"<form action=a><form action=b></form></form>",
                   {Block(true, "<form action=a><form action=b></form>", "", "GET", "a")}}));

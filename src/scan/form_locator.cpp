@@ -12,16 +12,32 @@ using scan::npos;
 
 namespace {
 
+// Whether the "FORM" at `form` lies inside a closing tag, which runs from a
+// "</" to the first ">" after it: so it does when a "</" comes before it with
+// no ">" in between. Only [from, form) is looked at; the caller knows that
+// nothing before `from` opens a closing tag that reaches `form`.
+bool InClosingTag(TextView page, std::size_t from, std::size_t form) noexcept {
+  for (std::size_t at = form; at > from; --at) {
+    const char16_t c = page[at - 1];
+    if (c == u'>') return false;
+    if (c == u'/' && at - 1 > from && page[at - 2] == u'<') return true;
+  }
+  return false;
+}
+
 // Position of the ">" that ends the first closing tag at or after `from`
-// whose text holds "FORM" (any case), or npos.
+// whose text holds "FORM" (any case), or npos. Closing tags follow one
+// another without overlap, so that is the tag around the first "FORM" that
+// lies inside one. Each look back stops at the previous "FORM", which lay
+// outside (and "FORM" holds neither "<", "/" nor ">"): every unit is read at
+// most twice, however many "FORM" words or "</" the page holds.
 std::size_t FindFormClosingTag(TextView page, std::size_t from) noexcept {
+  constexpr std::string_view kForm = "FORM";
   for (;;) {
-    const std::size_t open = scan::FindPair(page, from, u'<', u'/');
-    if (open == npos) return npos;
-    const std::size_t close = FindChar(page, open, u'>');
-    if (close == npos) return npos;
-    if (FindFolded(page.substr(open, close - open), 0, "FORM") != npos) return close;
-    from = close;
+    const std::size_t form = FindFolded(page, from, kForm);
+    if (form == npos) return npos;
+    if (InClosingTag(page, from, form)) return FindChar(page, form + kForm.size(), u'>');
+    from = form + kForm.size();
   }
 }
 
