@@ -32,10 +32,14 @@ InputKind ClassifyInputType(TextView type) noexcept {
   return InputKind::Other;
 }
 
+// Whether `c` ends a tag name: white space or ">". Everything above ">"
+// goes on, which settles letters with one comparison.
+bool EndsTagName(char16_t c) noexcept { return c <= u'>' && (scan::IsWhite(c) || c == u'>'); }
+
 // The tag's name: from its "<" to the first white space or ">".
 TextView TagName(TextView tag) noexcept {
   std::size_t end = 0;
-  while (!scan::IsWhite(tag[end]) && tag[end] != u'>') ++end;  // the tag ends with ">"
+  while (!EndsTagName(tag[end])) ++end;  // the tag ends with ">"
   return tag.substr(0, end);
 }
 
