@@ -101,6 +101,22 @@ TEST(TextSearchTest, FoldedFindsTheFirstLetterInEitherCaseAtEveryPosition) {
   }
 }
 
+// Two occurrences anywhere in the first 40 units, which the search may read
+// in one step of two blocks: the earlier one wins, from any start.
+TEST(TextSearchTest, FoldedTakesTheEarlierOfTwoAtEveryPair) {
+  constexpr std::size_t kLength = 40;
+  for (std::size_t first = 0; first + 2 <= kLength; ++first) {
+    for (std::size_t second = first + 2; second + 2 <= kLength; ++second) {
+      Text text(kLength, u'x');
+      text[first] = u'f', text[first + 1] = u'O';
+      text[second] = u'F', text[second + 1] = u'o';
+      for (std::size_t from = 0; from <= kLength; ++from)
+        EXPECT_EQ(FindFolded(text, from, "FO"), PlainFindFolded(text, from, "FO"))
+            << first << " and " << second << " from " << from;
+    }
+  }
+}
+
 TEST(TextSearchTest, EmptyNeedleAndShortText) {
   EXPECT_EQ(FindFolded(u"ab", 1, ""), 1u);
   EXPECT_EQ(FindFolded(u"ab", 3, ""), npos);

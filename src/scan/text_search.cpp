@@ -108,14 +108,23 @@ std::size_t FindFoldedPair(TextView text, std::size_t from, FoldedUnit first, Fo
   const __m128i firstTarget = _mm_set1_epi16(static_cast<short>(first.target));
   const __m128i secondMask = _mm_set1_epi16(static_cast<short>(second.orMask));
   const __m128i secondTarget = _mm_set1_epi16(static_cast<short>(second.target));
-  for (; at + kLanes + 1 <= size; at += kLanes) {
-    const auto* units = text.data() + at;
+  // Bits 2k and 2k+1 set when the pair stands at units + k.
+  auto pairMask = [&](const char16_t* units) noexcept {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 1));
     const __m128i hits = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(block, firstMask), firstTarget),
                                        _mm_cmpeq_epi16(_mm_or_si128(next, secondMask), secondTarget));
-    if (const int mask = _mm_movemask_epi8(hits)) return at + LowestLane(mask);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  // Two blocks a step: long searches (the next form, its closing tag) pay
+  // the loop's own cost half as often.
+  for (; at + 2 * kLanes + 1 <= size; at += 2 * kLanes) {
+    const auto* units = text.data() + at;
+    if (const unsigned mask = pairMask(units) | pairMask(units + kLanes) << 16)
+      return at + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
   }
+  for (; at + kLanes + 1 <= size; at += kLanes)
+    if (const unsigned mask = pairMask(text.data() + at)) return at + LowestLane(static_cast<int>(mask));
 #endif
   for (; at + 1 < size; ++at)
     if (first.Matches(text[at]) && second.Matches(text[at + 1])) return at;
