@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "huge_pages.hpp"
+#include "pelmet/unicode.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +16,8 @@
 namespace pelmet::tool {
 
 namespace {
+
+using namespace pelmet::unicode;
 
 // Bytes a single UTF-16 unit can take in the output: a control character
 // escaped as \u00XX.
@@ -44,24 +47,6 @@ struct AsciiEscapes {
 const AsciiEscapes& Escapes() {
   static const AsciiEscapes escapes;
   return escapes;
-}
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-char* PutUtf8(char* out, char32_t c) {
-  if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (c >> 6));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (c >> 18));
-    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  return out;
 }
 
 #if defined(__SSE2__)
@@ -126,9 +111,9 @@ void JsonWriter::String(TextView text) {
       out[1] = static_cast<char>(0x80 | (unit & 0x3F));
       out += 2;
     } else if (IsHighSurrogate(unit) && at < end && IsLowSurrogate(*at)) {
-      out = PutUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (*at++ - 0xDC00));
+      out = PutUtf8(out, CombineSurrogates(unit, *at++));
     } else {
-      out = PutUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit);
+      out = PutUtf8(out, IsSurrogate(unit) ? kReplacement : unit);
     }
   }
   *out++ = '"';

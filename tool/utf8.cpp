@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "huge_pages.hpp"
+#include "pelmet/unicode.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +14,8 @@
 namespace pelmet::tool {
 
 namespace {
+
+using namespace pelmet::unicode;
 
 // Widens the run of ASCII bytes at the start of `bytes` into `out`, sixteen
 // at a time; returns how many bytes it took. Writes up to sixteen units
@@ -34,37 +37,6 @@ std::size_t WidenAsciiRun(std::string_view bytes, char16_t* out) noexcept {
   return at;
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Writes `c` at `out` as one or two units; returns the position after it.
-char16_t* PutUtf16(char16_t* out, char32_t c) noexcept {
-  if (c < 0x10000) {
-    *out++ = static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
-    *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-  return out;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Decodes the sequence whose lead byte (0x80 or more) is at `i` into
 // `out`; advances `i` and returns the position after what it wrote.
@@ -185,11 +157,10 @@ std::string EncodeUtf8(TextView text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      AppendUtf8(out, CombineSurrogates(unit, text[i + 1]));
       ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+    } else if (IsSurrogate(unit)) {
       AppendUtf8(out, kReplacement);
     } else {
       AppendUtf8(out, unit);

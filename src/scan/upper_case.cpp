@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "pelmet/unicode.hpp"
+
 namespace pelmet::scan {
 
 namespace {
@@ -25,19 +27,6 @@ char32_t UpperCodePoint(char32_t c) noexcept {
   return found != std::end(kUpperCase) && found->from == c ? found->to : c;
 }
 
-bool IsHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
-
-void AppendCodePoint(Text& out, char32_t c) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  }
-}
-
 }  // namespace
 
 Text UpperCase(TextView text) {
@@ -45,12 +34,11 @@ Text UpperCase(TextView text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
-    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      const char32_t c = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      AppendCodePoint(out, UpperCodePoint(c));
+    if (unicode::IsHighSurrogate(unit) && i + 1 < text.size() && unicode::IsLowSurrogate(text[i + 1])) {
+      unicode::AppendUtf16(out, UpperCodePoint(unicode::CombineSurrogates(unit, text[i + 1])));
       ++i;
     } else {
-      AppendCodePoint(out, UpperCodePoint(unit));  // lone surrogates are not in the table
+      unicode::AppendUtf16(out, UpperCodePoint(unit));  // lone surrogates are not in the table
     }
   }
   return out;

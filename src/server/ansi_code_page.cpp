@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "pelmet/unicode.hpp"
+
 namespace pelmet::server {
 
 namespace {
@@ -13,21 +15,14 @@ class SystemCodePage final : public CodePage {
     // UTF-8 accepts no best-fit flag; the core encodes it exactly the same way.
     if (codePage == CP_UTF8) return Utf8().Encode(codePoint, bytes);
 
-    WCHAR units[2];
-    int count = 1;
-    if (codePoint > 0xFFFF) {
-      const char32_t v = codePoint - 0x10000;
-      units[0] = static_cast<WCHAR>(0xD800 + (v >> 10));
-      units[1] = static_cast<WCHAR>(0xDC00 + (v & 0x3FF));
-      count = 2;
-    } else {
-      units[0] = static_cast<WCHAR>(codePoint);
-    }
+    char16_t units[2];
+    const int count = static_cast<int>(unicode::PutUtf16(units, codePoint) - units);
     char out[8];
     BOOL usedDefault = FALSE;
     // Without best fit a character the code page lacks is reported, not
     // silently replaced by a look-alike.
-    const int written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, units, count, out,
+    const int written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS,
+                                            reinterpret_cast<const WCHAR*>(units), count, out,
                                             sizeof out, nullptr, &usedDefault);
     if (written <= 0 || usedDefault) return false;
     bytes.append(out, static_cast<std::size_t>(written));

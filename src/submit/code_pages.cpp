@@ -1,5 +1,6 @@
 // The code pages the portable core knows: Windows-1252 and UTF-8.
 #include "pelmet/code_page.hpp"
+#include "pelmet/unicode.hpp"
 
 namespace pelmet {
 
@@ -60,25 +61,8 @@ class Windows1252CodePage final : public CodePage {
 class Utf8CodePage final : public CodePage {
  public:
   bool Encode(char32_t c, std::string& bytes) const override {
-    auto put = [&bytes](unsigned value) { bytes.push_back(static_cast<char>(value)); };
-    if (c < 0x80) {
-      put(c);
-    } else if (c < 0x800) {
-      put(0xC0 | (c >> 6));
-      put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      if (c >= 0xD800 && c <= 0xDFFF) return false;  // a surrogate is no character
-      put(0xE0 | (c >> 12));
-      put(0x80 | ((c >> 6) & 0x3F));
-      put(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-      put(0xF0 | (c >> 18));
-      put(0x80 | ((c >> 12) & 0x3F));
-      put(0x80 | ((c >> 6) & 0x3F));
-      put(0x80 | (c & 0x3F));
-    } else {
-      return false;
-    }
+    if (unicode::IsSurrogate(c) || c > 0x10FFFF) return false;  // no character
+    unicode::AppendUtf8(bytes, c);
     return true;
   }
 };

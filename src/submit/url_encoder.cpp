@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "pelmet/unicode.hpp"
+
 namespace pelmet::submit {
 
 namespace {
@@ -20,8 +22,6 @@ constexpr std::array<bool, 128> MakeUnreservedTable() {
 constexpr std::array<bool, 128> kUnreserved = MakeUnreservedTable();
 
 bool IsUnreserved(char16_t c) noexcept { return c < 0x80 && kUnreserved[c]; }
-bool IsHighSurrogate(char16_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
 
 void AppendEscape(Text& out, unsigned char byte) {
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
@@ -63,9 +63,9 @@ void AppendUrlEncoded(TextView text, const CodePage& codePage, Text& out) {
       continue;
     }
     char32_t character = unit;
-    if (IsHighSurrogate(unit) && i < size && IsLowSurrogate(text[i])) {
-      character = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i++] - 0xDC00);
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    if (unicode::IsHighSurrogate(unit) && i < size && unicode::IsLowSurrogate(text[i])) {
+      character = unicode::CombineSurrogates(unit, text[i++]);
+    } else if (unicode::IsSurrogate(unit)) {
       AppendEscape(out, kQuestionMark);  // no code page represents a lone half
       continue;
     }
