@@ -1,5 +1,6 @@
 // The tool's UTF-8 reading on any bytes a page file may hold: the text it
-// gives has no lone surrogates and survives writing back and reading again.
+// gives has no lone surrogates, is the same however the bytes are cut into
+// pieces, and survives writing back and reading again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       Require(!IsLow(text[i]), "no low surrogate stands alone");
     }
+  }
+  // Cut into pieces (decoded one after another here; the threads are the
+  // unit tests' business), the bytes give the same text wherever the cuts fall.
+  if (size > 0) {
+    const std::size_t pieceBytes = 1 + data[0] % 16;
+    Require(tool::DecodeUtf8InPieces(bytes, pieceBytes, 1) == text, "pieces decode as the whole does");
   }
   // A leading byte-order mark is dropped exactly once, so one is put in front.
   const std::string written = "\xEF\xBB\xBF" + tool::EncodeUtf8(text);

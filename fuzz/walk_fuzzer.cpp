@@ -8,11 +8,14 @@
 //    than the page has "<FORM" tags, and stays ended;
 //  - the query is ASCII, never has "&&" and never begins or ends with "&",
 //    under either code page and with every choice switched on;
+//  - FindFormBlock, searching from where the walk stood, finds the same
+//    block, and ReadFormBlock on an object of its own reads it the same way;
 //  - SetQuery succeeds, writes URL first, and for POST writes a header whose
 //    Content-Length is the length of the body that follows it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,8 +122,30 @@ void CheckSubmission(HTMLForm& form) {
           "SetQuery without a control gives False");
 }
 
+// The block a walk found, found apart with FindFormBlock from where the
+// walk stood and read on an object of its own, must be the same block read
+// the same way.
+void CheckReadApart(HTMLForm& form, const Text& page, std::size_t& searchFrom, VBool result) {
+  const std::optional<FormBlockSpan> span = FindFormBlock(page, searchFrom);
+  if (form.RawFormData().empty()) {
+    Require(!span, "FindFormBlock finds nothing where the walk ends");
+    return;
+  }
+  Require(span.has_value(), "FindFormBlock finds the block the walk found");
+  const TextView block = TextView(page).substr(span->first, span->last - span->first + 1);
+  Require(block == form.RawFormData(), "FindFormBlock's block is RawFormData");
+  searchFrom = span->last;
+  auto apart = MakeRef<HTMLForm>();
+  Require(apart->ReadFormBlock(block) == result, "a block read apart is accepted as in the walk");
+  Require(apart->Name() == form.Name() && apart->Method() == form.Method() && apart->Action() == form.Action(),
+          "a block read apart has the walk's Name, Method and Action");
+  Require(apart->FormElements()->Count() == form.FormElements()->Count() && apart->Query() == form.Query(),
+          "a block read apart has the walk's controls and query");
+}
+
 // One call of the walk; false once the walk has ended.
-bool Step(HTMLForm& form, const Text& page, std::size_t& blockEnd, VBool result) {
+bool Step(HTMLForm& form, const Text& page, std::size_t& blockEnd, std::size_t& searchFrom, VBool result) {
+  CheckReadApart(form, page, searchFrom, result);
   const Text& raw = form.RawFormData();
   if (raw.empty()) {
     Require(result == kFalse, "a call that finds no block gives False");
@@ -143,17 +168,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSubmission(*form);
 
   for (const auto& planned : fuzz::PlanWalk(data, size)) {
-    std::size_t blockEnd = 0;
-    bool walking = Step(*form, planned.text, blockEnd, form->FindHTMLForm(planned.text));
+    std::size_t blockEnd = 0, searchFrom = 0;
+    bool walking = Step(*form, planned.text, blockEnd, searchFrom, form->FindHTMLForm(planned.text));
     if (!planned.walkToEnd) {
       for (int call = 0; walking && call < planned.furtherCalls; ++call)
-        walking = Step(*form, planned.text, blockEnd, form->FindHTMLForm());
+        walking = Step(*form, planned.text, blockEnd, searchFrom, form->FindHTMLForm());
       continue;
     }
     std::size_t calls = 1;
     while (walking) {
       Require(calls <= fuzz::CountFormTags(planned.text), "the walk ends within one call per \"<FORM\" plus one");
-      walking = Step(*form, planned.text, blockEnd, form->FindHTMLForm());
+      walking = Step(*form, planned.text, blockEnd, searchFrom, form->FindHTMLForm());
       ++calls;
     }
     Require(form->FindHTMLForm() == kFalse && form->RawFormData().empty(), "an ended walk stays ended");

@@ -15,6 +15,11 @@ echo "== Unit and tool tests under AddressSanitizer, UndefinedBehaviorSanitizer 
 build_clang "$ROOT/build-sanitize" -DPELMET_SANITIZE=ON
 ctest --test-dir "$ROOT/build-sanitize" --no-tests=error --output-on-failure -j "$(nproc)"
 
+echo "== Threaded tool code and the tool under ThreadSanitizer"
+build_clang "$ROOT/build-threads" -DPELMET_SANITIZE_THREADS=ON
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$ROOT/build-threads" --no-tests=error --output-on-failure \
+  -j "$(nproc)" -R 'OrderedParallel|Utf8|ToolTest|ToolRequest'
+
 fuzz_seconds="${PELMET_FUZZ_SECONDS:-25}"
 echo "== Fuzzers, $fuzz_seconds s each, side by side"
 build_clang "$FUZZ_BUILD" -DPELMET_BUILD_FUZZERS=ON -DPELMET_BUILD_TOOL=OFF -DPELMET_BUILD_TESTS=OFF

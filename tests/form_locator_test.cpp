@@ -216,30 +216,42 @@ TEST(FormLocatorTest, TwoFormObjectsWalkIndependently) {
 namespace pelmet {
 namespace {
 
-TEST(FormLocatorTest, TakingTheTextWalksAsCopyingDoes) {
+// Blocks found first and read afterwards, each on an object of its own and
+// in reverse order, give what one object's walk gives block by block; an
+// object in the middle of a walk goes on with it after reading a block.
+TEST(FormLocatorTest, FoundBlocksReadAsTheWalkReadsThem) {
   const Text pages[] = {
       T("x<form name=a action=/1><input name=q></form> y <FORM NAME=b action=/2 method=post></FORM>z"),
       T("<form><p></p></form><form action=b><select name=s><option>1</select></form>"),
+      T("<form action=a></b></form><form action=c></formx>"),
       T("<form action=a>"),
       T(""),
   };
   for (const Text& page : pages) {
-    auto form = MakeRef<HTMLForm>();
-    ASSERT_EQ(form->FindHTMLForm(T("<form action=old></form><form action=older></form>")), kTrue);
-    std::vector<Found> found;
-    for (VBool result = form->FindHTMLFormTakingText(Text(page));
-         IsTrue(result) || !form->RawFormData().empty(); result = form->FindHTMLForm()) {
-      found.push_back(Snapshot(result, *form));
-    }
+    SCOPED_TRACE(testing::PrintToString(page));
+    std::vector<FormBlockSpan> spans;
+    for (auto span = FindFormBlock(page, 0); span; span = FindFormBlock(page, span->last)) spans.push_back(*span);
     const std::vector<Found> expected = Walk(page);
-    ASSERT_EQ(found.size(), expected.size()) << "page: " << testing::PrintToString(page);
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      EXPECT_EQ(found[i].raw, expected[i].raw);
-      EXPECT_EQ(found[i].accepted, expected[i].accepted);
-      EXPECT_EQ(found[i].action, expected[i].action);
-      EXPECT_EQ(found[i].elements, expected[i].elements);
+    ASSERT_EQ(spans.size(), expected.size());
+    for (std::size_t i = spans.size(); i-- > 0;) {
+      auto form = MakeRef<HTMLForm>();
+      const TextView block = TextView(page).substr(spans[i].first, spans[i].last - spans[i].first + 1);
+      const Found found = Snapshot(form->ReadFormBlock(block), *form);
+      EXPECT_EQ(found.raw, expected[i].raw);
+      EXPECT_EQ(found.accepted, expected[i].accepted);
+      EXPECT_EQ(found.name, expected[i].name);
+      EXPECT_EQ(found.method, expected[i].method);
+      EXPECT_EQ(found.action, expected[i].action);
+      EXPECT_EQ(found.elements, expected[i].elements);
     }
   }
+
+  auto walking = MakeRef<HTMLForm>();
+  ASSERT_EQ(walking->FindHTMLForm(T("<form action=1></form><form action=2></form>")), kTrue);
+  ASSERT_EQ(walking->ReadFormBlock(T("<form action=other><input name=x></form>")), kTrue);
+  EXPECT_EQ(walking->Action(), T("other"));
+  ASSERT_EQ(walking->FindHTMLForm(), kTrue);
+  EXPECT_EQ(walking->Action(), T("2"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "utf8.hpp"
 
@@ -73,6 +75,38 @@ TEST(JsonWriterTest, MemberPerLineArraysHoldTheSameValuesOneMemberToALine) {
   for (std::size_t i = 0; i < list.size(); ++i) expected += (i ? ",\n" : "\n") + list[i].dump();
   expected += "\n]}\n";
   EXPECT_EQ(written, expected);
+}
+
+// Members written apart by a writer without a stream, one value after
+// another with Clear between, and put in with Preformatted, give the very
+// document the members written in place give.
+TEST(JsonWriterTest, ValuesWrittenApartFitInAsIfWrittenInPlace) {
+  std::vector<std::string> apart;
+  JsonWriter piece;
+  auto keep = [&] {
+    apart.emplace_back(piece.Written());
+    piece.Clear();
+  };
+  for (const Text& text : kStrings) piece.String(text), keep();
+  for (const std::int64_t value : {-2147483648LL, 0LL, 9007199254740993LL}) piece.Int(value), keep();
+  piece.Bool(true), keep();
+  piece.Bool(false), keep();
+  piece.Null(), keep();
+  piece.BeginObject(), piece.Key("nested"), piece.BeginArray(), piece.Int(1), piece.EndArray(), piece.EndObject();
+  keep();
+
+  std::ostringstream streamed;
+  JsonWriter json(streamed);
+  json.BeginObject();
+  json.Key("empty array"), json.BeginArray(JsonWriter::Layout::MemberPerLine), json.EndArray();
+  json.Key("empty object"), json.BeginObject(), json.EndObject();
+  json.Key("list");
+  json.BeginArray(JsonWriter::Layout::MemberPerLine);
+  for (const std::string& value : apart) json.Preformatted(value);
+  json.EndArray();
+  json.EndObject();
+  json.EndDocument();
+  EXPECT_EQ(streamed.str(), WriteDocument(JsonWriter::Layout::MemberPerLine));
 }
 
 TEST(JsonWriterTest, LoneSurrogatesBecomeReplacementCharacters) {

@@ -1,8 +1,11 @@
 // Runs the pelmet tool as a user would and checks what it prints.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "pelmet/pelmet.hpp"
 
 #include "support/run_tool.hpp"
 
@@ -77,6 +80,74 @@ TEST(ToolTest, PageWithoutFormsGivesEmptyList) {
   const Result result = RunTool("--json - < /dev/null");
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"forms":[]})"));
+}
+
+// An ASCII page of many small forms of several kinds: accepted or not, with
+// a stray "</b form>" ending a block early, with controls of every kind.
+std::string ManyFormsPage(int forms) {
+  std::string page = "<html><body>\n";
+  for (int i = 0; i < forms; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0:
+        page += "<form name=f" + n + " action=/a" + n + "><input name=q value=" + n + "><select name=s>"
+                "<option>x<option selected value=y" + n + ">Y</select></form>\n";
+        break;
+      case 1:
+        page += "<FORM method=post action='/p?" + n + "'><textarea name=t>" + n +
+                "</textarea><input type=radio name=r value=1><input type=radio name=r value=2 checked></FORM>\n";
+        break;
+      case 2:
+        page += "<form name=noaction" + n + "><input name=lost value=" + n + "></form>\n";
+        break;
+      default:
+        page += "<form action=/c" + n + "><input type=checkbox name=c checked></b form><input name=after></form>\n";
+    }
+  }
+  return page + "</body></html>\n";
+}
+
+std::string Narrow(pelmet::TextView text) { return std::string(text.begin(), text.end()); }
+
+// Thousands of blocks are read and described apart and side by side: the
+// output must still be the walk of one form object, block by block, in order.
+TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
+  constexpr int kForms = 3000;
+  const std::string page = ManyFormsPage(kForms);
+  const std::string file = testing::TempDir() + "many_forms.html";
+  std::ofstream(file, std::ios::binary) << page;
+
+  const Result json = RunTool("--json " + file, "2>/dev/null");
+  ASSERT_EQ(json.status, 0);
+  const auto forms = nlohmann::json::parse(json.out).at("forms");
+
+  auto walker = pelmet::MakeRef<pelmet::HTMLForm>();
+  std::size_t i = 0;
+  for (pelmet::VBool found = walker->FindHTMLForm(pelmet::Text(page.begin(), page.end()));
+       pelmet::IsTrue(found) || !walker->RawFormData().empty(); found = walker->FindHTMLForm(), ++i) {
+    ASSERT_LT(i, forms.size());
+    const auto& form = forms[i];
+    SCOPED_TRACE(form.dump());
+    EXPECT_EQ(form["index"], i + 1);
+    EXPECT_EQ(form["accepted"], pelmet::IsTrue(found));
+    EXPECT_EQ(form["raw"], Narrow(walker->RawFormData()));
+    EXPECT_EQ(form["name"], Narrow(walker->Name()));
+    EXPECT_EQ(form["method"], Narrow(walker->Method()));
+    EXPECT_EQ(form["action"], Narrow(walker->Action()));
+    EXPECT_EQ(form["elements"].size(), static_cast<std::size_t>(walker->FormElements()->Count()));
+    EXPECT_EQ(form["query"], Narrow(walker->Query()));
+  }
+  EXPECT_EQ(i, forms.size());
+  EXPECT_EQ(i, static_cast<std::size_t>(kForms));
+
+  const Result readable = RunTool(file, "2>/dev/null");
+  ASSERT_EQ(readable.status, 0);
+  std::size_t at = 0;
+  for (int index = 1; index <= kForms; ++index) {
+    const bool accepted = index % 4 == 1 || index % 4 == 2;  // no ACTION, or ended early by "</b form>"
+    at = readable.out.find("Form " + std::to_string(index) + (accepted ? ":" : " (not accepted)"), at);
+    ASSERT_NE(at, std::string::npos) << "form " << index;
+  }
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"\xF4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},  // beyond U+10FFFF
                     DecodeCase{"\xF0\x9F\x98", u"\ufffd"}, DecodeCase{"\xE9t\xE9", u"\ufffdt\ufffd"}));
 
-// The decoder widens ASCII sixteen bytes at a time and decodes in pieces of
-// 4096 bytes: put every kind of sequence at every position around both.
+// The decoder widens ASCII sixteen bytes at a time, and ReadUtf8 decodes in
+// pieces of 4096 bytes: put every kind of sequence at every position around
+// both.
 TEST(DecodeUtf8Test, SequencesAtEveryPositionAroundAsciiBlocks) {
   struct Sequence {
     std::string bytes;
@@ -48,8 +49,33 @@ TEST(DecodeUtf8Test, SequencesAtEveryPositionAroundAsciiBlocks) {
       const std::string bytes = std::string(before, 'a') + sequence.bytes + std::string(before % 19, 'b');
       const Text expected = Text(before, u'a') + sequence.decoded + Text(before % 19, u'b');
       EXPECT_TRUE(DecodeUtf8(bytes) == expected) << "after " << before << " bytes";
+      std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+          fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"), std::fclose);
+      EXPECT_TRUE(ReadUtf8(file.get(), bytes.size()) == expected) << "read after " << before << " bytes";
     }
   }
+}
+
+// Large inputs are cut into pieces decoded side by side: wherever the cuts
+// fall, in sequences valid and invalid, in runs of continuation bytes, after
+// a byte-order mark, the text is the one decoding from start to end gives.
+TEST(DecodeUtf8Test, PiecesGiveTheWholeDecodingWhereverTheyAreCut) {
+  const std::string bytes =
+      "\xEF\xBB\xBF<p>caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80\xF0\x9F\x98\x80 \xE6\x97\xA5\xE6\x97\xA5"
+      "\x80\x80\x80\x80\x80\x80\x80 \xE2\x82\xE2\x82\xAC \xF0\x9F\x98<\xC3\xC3\xA9\xFF\xFE\xC0\xAF"
+      "\xED\xA0\x80\xF4\x90\x80\x80 \xE0\xA0\x80\x80\x80\xF0\x90\x80\x80\x80\x80\x80 \xF0\x9F\x98\x80"
+      "\xC3\xA9\xD0\x9C\xE6\x97\xA5\xE2\x82\xFF\xF0\x9F\x98\x80\xC3";
+  const Text whole = DecodeUtf8InPieces(bytes, bytes.size(), 1);
+  ASSERT_TRUE(whole.starts_with(u"<p>caf\u00e9 \u20ac\U0001F600\U0001F600 \u65e5\u65e5\ufffd"));
+  ASSERT_TRUE(whole.ends_with(u"\U0001F600\u00e9\u041c\u65e5\ufffd\ufffd\U0001F600\ufffd"));
+  for (std::size_t pieceBytes = 1; pieceBytes <= 40; ++pieceBytes) {
+    for (const unsigned threads : {1u, 2u, 8u}) {
+      EXPECT_TRUE(DecodeUtf8InPieces(bytes, pieceBytes, threads) == whole)
+          << "pieces of " << pieceBytes << " bytes on " << threads << " threads";
+    }
+  }
+  EXPECT_TRUE(DecodeUtf8InPieces("", 1, 8).empty());
+  EXPECT_TRUE(DecodeUtf8InPieces("\xEF\xBB\xBF", 1, 8).empty());
 }
 
 // ReadUtf8 takes the input in blocks of 64 KiB: every kind of sequence,

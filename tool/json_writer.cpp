@@ -6,7 +6,6 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "huge_pages.hpp"
 #include "pelmet/unicode.hpp"
 
 #if defined(__SSE2__)
@@ -127,7 +126,8 @@ void JsonWriter::EndDocument() {
 }
 
 void JsonWriter::Flush() {
-  out_.write(buffer_.get(), static_cast<std::streamsize>(size_));
+  if (!out_) return;
+  out_->write(buffer_.get(), static_cast<std::streamsize>(size_));
   size_ = 0;
 }
 
@@ -140,9 +140,9 @@ void JsonWriter::SeparateMember() {
 }
 
 void JsonWriter::Grow(std::size_t bytes) {
-  const std::size_t capacity = std::max(kFlushAt * 2, (size_ + bytes) * 2);
+  constexpr std::size_t kFirstCapacity = 1 << 16;
+  const std::size_t capacity = std::max(kFirstCapacity, (size_ + bytes) * 2);
   auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-  PreferHugePages(grown.get(), capacity);
   std::copy_n(buffer_.get(), size_, grown.get());
   buffer_ = std::move(grown);
   capacity_ = capacity;

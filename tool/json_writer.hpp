@@ -21,7 +21,10 @@ class JsonWriter {
  public:
   // Nothing reaches `out` before EndDocument or Flush, but full buffers of
   // about a megabyte; what is left at destruction is dropped.
-  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  explicit JsonWriter(std::ostream& out) : out_(&out) {}
+  // Keeps everything it writes, for Written: values made apart (on other
+  // threads, say) and put into a document later with Preformatted.
+  JsonWriter() = default;
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -60,6 +63,19 @@ class JsonWriter {
   void Bool(bool value) { Scalar(value ? "true" : "false"); }
   void Int(std::int64_t value);
   void Null() { Scalar("null"); }
+  // A value another writer wrote, taken as it stands.
+  void Preformatted(std::string_view value) {
+    Scalar(value);
+    FlushWhenFull();
+  }
+
+  // What a writer without a stream holds; Clear starts it afresh.
+  std::string_view Written() const noexcept { return {buffer_.get(), size_}; }
+  void Clear() noexcept {
+    size_ = 0;
+    levels_.clear();
+    afterKey_ = false;
+  }
 
   // Ends the document with a line feed and hands everything to the stream.
   void EndDocument();
@@ -105,7 +121,7 @@ class JsonWriter {
   // A full buffer of about a megabyte goes to the stream.
   static constexpr std::size_t kFlushAt = 1 << 20;
   void FlushWhenFull() {
-    if (size_ >= kFlushAt) Flush();
+    if (out_ && size_ >= kFlushAt) Flush();
   }
   // Room for `bytes` more bytes at the end of the buffer; returns where they go.
   char* Reserve(std::size_t bytes) {
@@ -118,7 +134,7 @@ class JsonWriter {
     size_ += text.size();
   }
 
-  std::ostream& out_;
+  std::ostream* out_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

@@ -16,10 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "form_blocks.hpp"
+#include "form_description.hpp"
 #include "form_filling.hpp"
-#include "form_json.hpp"
-#include "form_request.hpp"
-#include "form_text.hpp"
+#include "json_writer.hpp"
+#include "mapped_file.hpp"
 #include "pelmet/pelmet.hpp"
 #include "utf8.hpp"
 
@@ -42,18 +43,22 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The text of a whole file, or of standard input for "-". Throws std::runtime_error.
+// The text of a whole file, or of standard input for "-": mapped and
+// decoded at once where it is a regular file, else read block by block.
+// Throws std::runtime_error.
 pelmet::Text ReadPage(const std::string& file) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
   std::FILE* in = stdin;
-  std::size_t expectedBytes = 1 << 16;
   if (file != "-") {
     opened.reset(std::fopen(file.c_str(), "rb"));
     if (!opened) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
     in = opened.get();
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(file, error); !error) expectedBytes = static_cast<std::size_t>(size);
   }
+  if (const pelmet::tool::MappedFile mapped(in); mapped.IsMapped()) return pelmet::tool::DecodeUtf8(mapped.Bytes());
+  std::size_t expectedBytes = 1 << 16;
+  std::error_code error;
+  if (file != "-")
+    if (const auto size = std::filesystem::file_size(file, error); !error) expectedBytes = static_cast<std::size_t>(size);
   pelmet::Text text = pelmet::tool::ReadUtf8(in, expectedBytes);
   if (std::ferror(in)) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
   return text;
@@ -80,19 +85,6 @@ class FormChoice {
   pelmet::Text name_;
 };
 
-// Walks the form blocks of the page with one form object, which takes the
-// page over, for as long as onBlock returns true.
-template <class OnBlock>
-void WalkForms(pelmet::Text page, const pelmet::CodePage& codePage, OnBlock&& onBlock) {
-  auto form = pelmet::MakeRef<pelmet::HTMLForm>();
-  form->SetCodePage(codePage);
-  bool accepted = pelmet::IsTrue(form->FindHTMLFormTakingText(std::move(page)));
-  for (int index = 1; accepted || !form->RawFormData().empty(); ++index) {
-    if (!onBlock(index, accepted, *form)) return;
-    accepted = pelmet::IsTrue(form->FindHTMLForm());
-  }
-}
-
 int Run(const Options& options) {
   pelmet::Text page;
   try {
@@ -102,40 +94,52 @@ int Run(const Options& options) {
     return 2;
   }
   const pelmet::CodePage& codePage = *pelmet::CodePageByNumber(options.codePage);
-  const std::optional<FormChoice> choice =
-      options.form ? std::optional<FormChoice>(*options.form) : std::nullopt;
+  const auto format = options.json ? pelmet::tool::OutputFormat::Json : pelmet::tool::OutputFormat::Readable;
+  const std::vector<pelmet::TextView> blocks = pelmet::tool::FindFormBlocks(page);
 
-  // Streamed form by form as the walk goes, one form to a line.
+  // JSON: one document, streamed a form to a line. Readable: a blank line
+  // between forms.
   pelmet::tool::JsonWriter json(std::cout);
-  json.BeginObject();
-  json.Key("forms");
-  json.BeginArray(pelmet::tool::JsonWriter::Layout::MemberPerLine);
+  if (options.json) {
+    json.BeginObject();
+    json.Key("forms");
+    json.BeginArray(pelmet::tool::JsonWriter::Layout::MemberPerLine);
+  }
   int described = 0;
-  auto describe = [&](int index, bool accepted, pelmet::HTMLForm& form) {
+  auto emit = [&](std::string_view description) {
     if (options.json) {
-      pelmet::tool::WriteFormJson(json, index, accepted, form);
+      json.Preformatted(description);
     } else {
       if (described > 0) std::cout << '\n';
-      pelmet::tool::PrintForm(std::cout, index, accepted, form);
-      pelmet::tool::PrintRequest(std::cout, pelmet::tool::PrepareRequest(form));
+      std::cout << description;
     }
     ++described;
   };
-  try {
-    WalkForms(std::move(page), codePage, [&](int index, bool accepted, pelmet::HTMLForm& form) {
-      if (choice && !choice->Matches(index, form)) return true;
-      for (const FillStep& step : options.fillSteps) pelmet::tool::ApplyFillStep(form, step);
-      describe(index, accepted, form);
-      return !choice;  // a chosen form is the only one described
-    });
-  } catch (const FillError& error) {
-    std::cerr << "pelmet: " << choice->Describe() << ": " << error.what() << '\n';
-    return 2;
+
+  if (!options.form) {
+    pelmet::tool::DescribeEveryBlock(blocks, codePage, format, emit);
+  } else {
+    // Only the chosen block is described, after the fills.
+    const FormChoice choice(*options.form);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      const pelmet::tool::ReadBlock read = pelmet::tool::ReadFormBlock(blocks[i], codePage);
+      if (!choice.Matches(index, *read.form)) continue;
+      try {
+        for (const FillStep& step : options.fillSteps) pelmet::tool::ApplyFillStep(*read.form, step);
+      } catch (const FillError& error) {
+        std::cerr << "pelmet: " << choice.Describe() << ": " << error.what() << '\n';
+        return 2;
+      }
+      emit(pelmet::tool::FormDescriber(format).Describe(index, read.accepted, *read.form));
+      break;
+    }
+    if (described == 0) {
+      std::cerr << "pelmet: the page has no " << choice.Describe() << '\n';
+      return 2;
+    }
   }
-  if (choice && described == 0) {
-    std::cerr << "pelmet: the page has no " << choice->Describe() << '\n';
-    return 2;
-  }
+
   if (options.json) {
     json.EndArray();
     json.EndObject();

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
-#include "huge_pages.hpp"
+#include "ordered_parallel.hpp"
+#include "page_mapping.hpp"
 #include "pelmet/unicode.hpp"
 
 #if defined(__SSE2__)
@@ -120,13 +124,75 @@ std::size_t DecodeAppending(std::string_view bytes, bool atEnd, Text& text) {
   return i;
 }
 
+// Whether decoding may start afresh at `at`, giving from there what decoding
+// from the start gives: a byte that cannot continue a sequence (ASCII or a
+// lead byte) begins one, and so does any byte after three continuation
+// bytes, since no sequence is longer than four.
+bool StartsSequence(std::string_view bytes, std::size_t at) noexcept {
+  auto isContinuation = [&](std::size_t i) { return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80; };
+  return !isContinuation(at) || (at >= 3 && isContinuation(at - 1) && isContinuation(at - 2) && isContinuation(at - 3));
+}
+
+// Where the pieces of about `pieceBytes` bytes begin, each where a sequence
+// begins, and the end of the input last.
+std::vector<std::size_t> PieceStarts(std::string_view bytes, std::size_t pieceBytes) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = pieceBytes; at < bytes.size(); at += pieceBytes) {
+    while (at < bytes.size() && !StartsSequence(bytes, at)) ++at;  // three steps at most
+    if (at < bytes.size()) starts.push_back(at);
+  }
+  starts.push_back(bytes.size());
+  return starts;
+}
+
+struct DecodedPiece {
+  std::size_t at;     // where its bytes, and so its units, begin
+  std::size_t units;
+};
+
+// Gives `text` `size` units for `write` to fill without zeroing them first,
+// where the library can, and keeps the count `write` returns.
+template <class Write>
+void ResizeAndOverwrite(Text& text, std::size_t size, Write&& write) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+  text.resize_and_overwrite(size, [&](char16_t* out, std::size_t) { return write(out); });
+#else
+  text.resize(size);
+  text.resize(write(text.data()));
+#endif
+}
+
 }  // namespace
 
 Text DecodeUtf8(std::string_view bytes) {
+  // Below a few pieces' worth, threads would cost more than they save.
+  constexpr std::size_t kLeastPieceBytes = std::size_t{1} << 18;
+  if (bytes.size() < 2 * kLeastPieceBytes) return DecodeUtf8InPieces(bytes, bytes.size(), 1);
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t pieceBytes = std::max(kLeastPieceBytes, bytes.size() / threads + 1);
+  return DecodeUtf8InPieces(bytes, pieceBytes, threads);
+}
+
+Text DecodeUtf8InPieces(std::string_view bytes, std::size_t pieceBytes, unsigned threads) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  const std::vector<std::size_t> starts = PieceStarts(bytes, std::max<std::size_t>(pieceBytes, 1));
   Text text;
-  text.reserve(bytes.size());
-  DecodeAppending(bytes, true, text);
+  // One unit per byte at most: each piece is decoded where its bytes start,
+  // and the pieces are then moved together in order as they finish.
+  ResizeAndOverwrite(text, bytes.size(), [&](char16_t* out) {
+    std::size_t size = 0;
+    MakeInOrder(
+        starts.size() - 1, threads, starts.size(),
+        [&](std::size_t piece) {
+          std::size_t i = starts[piece];
+          return DecodedPiece{starts[piece], DecodePiece(bytes, i, starts[piece + 1], out + starts[piece])};
+        },
+        [&](DecodedPiece piece) {
+          if (size != piece.at) std::memmove(out + size, out + piece.at, piece.units * sizeof(char16_t));
+          size += piece.units;
+        });
+    return size;
+  });
   return text;
 }
 
@@ -135,7 +201,6 @@ Text ReadUtf8(std::FILE* in, std::size_t expectedBytes) {
   const auto buffer = std::make_unique_for_overwrite<char[]>(kMostBytesAfterLead + kBlock);
   Text text;
   text.reserve(expectedBytes);  // one unit per byte at most
-  PreferHugePages(text.data(), text.capacity() * sizeof(char16_t));  // a page is often megabytes
   const BackgroundPageMapping mapping(text.data(), text.capacity() * sizeof(char16_t));
   std::size_t held = 0;         // bytes of an unfinished sequence, moved to the front
   for (bool first = true;; first = false) {

@@ -10,8 +10,13 @@
 namespace pelmet::tool {
 
 // Decodes UTF-8 as browsers do: a leading byte-order mark is dropped and
-// each maximal invalid subsequence becomes one U+FFFD.
+// each maximal invalid subsequence becomes one U+FFFD. Large inputs are
+// decoded in pieces on several threads.
 Text DecodeUtf8(std::string_view bytes);
+
+// DecodeUtf8 in pieces of about `pieceBytes` bytes on up to `threads`
+// threads; the text is the same however the input is cut.
+Text DecodeUtf8InPieces(std::string_view bytes, std::size_t pieceBytes, unsigned threads);
 
 // DecodeUtf8 of what is left of `in`, read and decoded block by block, so
 // that the bytes are never held all at once. `expectedBytes` sizes the

@@ -1,6 +1,7 @@
 // A form found in page text, with the state that walks on to the next form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -12,6 +13,19 @@
 #include "pelmet/text.hpp"
 
 namespace pelmet {
+
+// Where a form block lies in page text: from the "<" of its "<FORM" to the
+// ">" that ends it, both included.
+struct FormBlockSpan {
+  std::size_t first;
+  std::size_t last;
+};
+
+// The block FindHTMLForm finds when its search starts at `from`, or nothing
+// when no block is left. A walk goes on from the block's `last`. Finding
+// blocks needs nothing from reading them, so a caller may find them all
+// first and read them (ReadFormBlock) in any order, each on its own object.
+std::optional<FormBlockSpan> FindFormBlock(TextView page, std::size_t from) noexcept;
 
 class HTMLForm : public Object {
  public:
@@ -36,9 +50,11 @@ class HTMLForm : public Object {
   // further on in the page text given before. True when a block was found
   // and accepted; False with RawFormData empty when no block is left.
   VBool FindHTMLForm(std::optional<TextView> newData = std::nullopt);
-  // FindHTMLForm with new page text that the form takes over instead of
-  // copying: for callers that hand over a large page they no longer need.
-  VBool FindHTMLFormTakingText(Text&& newData);
+  // Reads `block`, one that FindFormBlock found, as FindHTMLForm reads the
+  // block it finds: RawFormData, Name, Method, Action and FormElements are
+  // the block's, and the result is FindHTMLForm's. The walk through the
+  // page text given before is left where it was.
+  VBool ReadFormBlock(TextView block);
 
   const Text& RawFormData() const noexcept { return rawFormData_; }
   void PutRawFormData(TextView) noexcept {}

@@ -55,10 +55,12 @@ std::size_t FindFormEnd(TextView block) noexcept {
 
 }  // namespace
 
-VBool HTMLForm::FindHTMLFormTakingText(Text&& newData) {
-  pageText_ = std::move(newData);
-  pagePos_ = 1;
-  return FindHTMLForm();
+std::optional<FormBlockSpan> FindFormBlock(TextView page, std::size_t from) noexcept {
+  const std::size_t first = FindFolded(page, from, "<FORM");
+  if (first == npos) return std::nullopt;
+  const std::size_t last = FindFormClosingTag(page, first);
+  if (last == npos) return std::nullopt;
+  return FormBlockSpan{first, last};
 }
 
 VBool HTMLForm::FindHTMLForm(std::optional<TextView> newData) {
@@ -68,17 +70,19 @@ VBool HTMLForm::FindHTMLForm(std::optional<TextView> newData) {
   }
   // A new object has no page and a cursor of 0: that search finds nothing either.
   const std::size_t from = pagePos_ > 0 ? static_cast<std::size_t>(pagePos_ - 1) : 0;
-  const TextView page = pageText_;
-  const std::size_t start = FindFolded(page, from, "<FORM");
-  const std::size_t end = start == npos ? npos : FindFormClosingTag(page, start);
-  if (end == npos) {
+  const std::optional<FormBlockSpan> block = FindFormBlock(pageText_, from);
+  if (!block) {
     pagePos_ = 1;
     rawFormData_.clear();
     pageText_.clear();
     return kFalse;
   }
-  pagePos_ = static_cast<std::int32_t>(end + 1);
-  rawFormData_.assign(page.substr(start, end - start + 1));
+  pagePos_ = static_cast<std::int32_t>(block->last + 1);
+  return ReadFormBlock(TextView(pageText_).substr(block->first, block->last - block->first + 1));
+}
+
+VBool HTMLForm::ReadFormBlock(TextView block) {
+  rawFormData_.assign(block);
   return ParseForm();
 }
 

@@ -1,16 +1,10 @@
-// Asking the system to back a large buffer with huge pages.
+// Mapping the pages of a large buffer ahead of its first writes.
 #pragma once
 
 #include <cstddef>
 #include <thread>
 
 namespace pelmet::tool {
-
-// A hint, before the buffer is first written: where the system supports it
-// (Linux with transparent huge pages on "madvise" or "always"), the whole
-// 2 MiB pages inside [data, data + bytes) are then mapped one fault each
-// rather than 512. Does nothing elsewhere, and nothing to the contents.
-void PreferHugePages(void* data, std::size_t bytes) noexcept;
 
 // Maps the pages of [data, data + bytes) writable on a thread of its own
 // while the caller goes on, so that the system's zero-filling of fresh

@@ -1,0 +1,90 @@
+// Work made on several threads and used in order.
+#include "ordered_parallel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pelmet::tool {
+namespace {
+
+// Later pieces often finish first: piece i takes longer the smaller i % 7 is.
+void Stagger(std::size_t i) { std::this_thread::sleep_for(std::chrono::microseconds(50 * (7 - i % 7))); }
+
+TEST(OrderedParallelTest, UsesEveryResultOnceInOrder) {
+  for (const unsigned threads : {0u, 1u, 2u, 8u}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::string> used;
+    MakeInOrder(
+        500, threads, 4,
+        [](std::size_t i) {
+          Stagger(i);
+          return std::to_string(i);
+        },
+        [&](std::string result) { used.push_back(std::move(result)); });
+    ASSERT_EQ(used.size(), 500u);
+    for (std::size_t i = 0; i < used.size(); ++i) ASSERT_EQ(used[i], std::to_string(i));
+  }
+}
+
+TEST(OrderedParallelTest, NeverHoldsMoreThanAheadResults) {
+  constexpr std::size_t kAhead = 3;
+  std::atomic<std::size_t> made{0}, used{0}, mostHeld{0};
+  MakeInOrder(
+      300, 8, kAhead,
+      [&](std::size_t i) {
+        const std::size_t held = ++made - used;  // made or being made, not yet used
+        for (std::size_t seen = mostHeld; held > seen && !mostHeld.compare_exchange_weak(seen, held);) {
+        }
+        Stagger(i);
+        return i;
+      },
+      [&](std::size_t) { ++used; });
+  EXPECT_EQ(used, 300u);
+  EXPECT_LE(mostHeld, kAhead);
+  EXPECT_GE(mostHeld, 2u);  // the threads did work side by side
+}
+
+TEST(OrderedParallelTest, FirstFailureReachesTheCallerAndStopsTheWork) {
+  std::atomic<std::size_t> made{0};
+  std::vector<std::size_t> used;
+  EXPECT_THROW(MakeInOrder(
+                   10000, 4, 8,
+                   [&](std::size_t i) {
+                     if (i == 50) throw std::runtime_error("make failed");
+                     ++made;
+                     return i;
+                   },
+                   [&](std::size_t i) { used.push_back(i); }),
+               std::runtime_error);
+  EXPECT_LE(used.size(), 50u);
+  for (std::size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], i);
+  EXPECT_LT(made, 50u + 8u);  // nothing made far beyond the failure
+
+  made = 0;
+  EXPECT_THROW(MakeInOrder(
+                   10000, 4, 8,
+                   [&](std::size_t i) {
+                     ++made;
+                     return i;
+                   },
+                   [&](std::size_t i) {
+                     if (i == 20) throw std::logic_error("use failed");
+                   }),
+               std::logic_error);
+  EXPECT_LE(made, 21u + 8u);
+}
+
+TEST(OrderedParallelTest, NothingToMakeUsesNothing) {
+  bool called = false;
+  MakeInOrder(0, 8, 4, [&](std::size_t) { return called = true; }, [&](bool) { called = true; });
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace pelmet::tool

@@ -1,0 +1,68 @@
+#include "form_blocks.hpp"
+
+#include <algorithm>
+#include <thread>
+
+#include "ordered_parallel.hpp"
+
+namespace pelmet::tool {
+
+namespace {
+
+// Blocks are described in batches of about this many units, so that handing
+// work between threads costs little next to the work, even for tiny forms.
+constexpr std::size_t kBatchUnits = std::size_t{1} << 15;
+
+// The first block of each batch, and one past the last block at the end.
+std::vector<std::size_t> BatchStarts(const std::vector<TextView>& blocks) {
+  std::vector<std::size_t> starts{0};
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    units += blocks[i].size();
+    if (units >= kBatchUnits || i + 1 == blocks.size()) {
+      starts.push_back(i + 1);
+      units = 0;
+    }
+  }
+  return starts;
+}
+
+}  // namespace
+
+std::vector<TextView> FindFormBlocks(TextView page) {
+  std::vector<TextView> blocks;
+  for (auto span = FindFormBlock(page, 0); span; span = FindFormBlock(page, span->last))
+    blocks.push_back(page.substr(span->first, span->last - span->first + 1));
+  return blocks;
+}
+
+ReadBlock ReadFormBlock(TextView block, const CodePage& codePage) {
+  auto form = MakeRef<HTMLForm>();
+  form->SetCodePage(codePage);
+  const bool accepted = IsTrue(form->ReadFormBlock(block));
+  return {std::move(form), accepted};
+}
+
+void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
+                        const std::function<void(std::string_view)>& emit) {
+  const std::vector<std::size_t> starts = BatchStarts(blocks);
+  const std::size_t batches = starts.size() - 1;
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  // Each form object lives and dies on the thread that reads the block:
+  // reference counts are not shared between threads.
+  auto describeBatch = [&](std::size_t batch) {
+    FormDescriber describer(format);
+    std::vector<std::string> descriptions;
+    for (std::size_t i = starts[batch]; i < starts[batch + 1]; ++i) {
+      const ReadBlock read = ReadFormBlock(blocks[i], codePage);
+      descriptions.push_back(describer.Describe(static_cast<int>(i + 1), read.accepted, *read.form));
+    }
+    return descriptions;
+  };
+  auto emitBatch = [&](std::vector<std::string> descriptions) {
+    for (const std::string& description : descriptions) emit(description);
+  };
+  MakeInOrder(batches, threads, std::size_t{threads} * 4, describeBatch, emitBatch);
+}
+
+}  // namespace pelmet::tool

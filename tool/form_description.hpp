@@ -1,0 +1,30 @@
+// One form block described on its own, in either output format, so that
+// blocks can be described apart (on several threads) and put out in order.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "json_writer.hpp"
+#include "pelmet/html_form.hpp"
+
+namespace pelmet::tool {
+
+enum class OutputFormat { Readable, Json };
+
+class FormDescriber {
+ public:
+  explicit FormDescriber(OutputFormat format) : format_(format) {}
+
+  // The form's description right after the block was read (and any filling):
+  // for JSON one object, a member of the "forms" array; readable, its lines.
+  std::string Describe(int index, bool accepted, HTMLForm& form);
+
+ private:
+  OutputFormat format_;
+  // Kept from form to form, so that their buffers are allocated once.
+  JsonWriter json_;
+  std::ostringstream readable_;
+};
+
+}  // namespace pelmet::tool
