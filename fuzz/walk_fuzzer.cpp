@@ -136,6 +136,7 @@ void CheckReadApart(HTMLForm& form, const Text& page, std::size_t& searchFrom, V
   Require(block == form.RawFormData(), "FindFormBlock's block is RawFormData");
   searchFrom = span->last;
   auto apart = MakeRef<HTMLForm>();
+  apart->SetCodePage(form.GetCodePage());  // the query's escapes depend on it
   Require(apart->ReadFormBlock(block) == result, "a block read apart is accepted as in the walk");
   Require(apart->Name() == form.Name() && apart->Method() == form.Method() && apart->Action() == form.Action(),
           "a block read apart has the walk's Name, Method and Action");

@@ -1,7 +1,7 @@
 #include "form_blocks.hpp"
 
-#include <algorithm>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "ordered_parallel.hpp"
 
@@ -27,6 +27,12 @@ std::vector<std::size_t> BatchStarts(const std::vector<TextView>& blocks) {
   return starts;
 }
 
+// The descriptions of a batch's forms, one after another.
+struct BatchDescriptions {
+  std::string text;
+  std::vector<std::size_t> ends;  // where each description ends in `text`
+};
+
 }  // namespace
 
 std::vector<TextView> FindFormBlocks(TextView page) {
@@ -47,20 +53,25 @@ void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& cod
                         const std::function<void(std::string_view)>& emit) {
   const std::vector<std::size_t> starts = BatchStarts(blocks);
   const std::size_t batches = starts.size() - 1;
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  // Each form object lives and dies on the thread that reads the block:
+  const unsigned threads = UsableProcessors();
+  // Each form object lives and dies on the thread that reads its block:
   // reference counts are not shared between threads.
   auto describeBatch = [&](std::size_t batch) {
     FormDescriber describer(format);
-    std::vector<std::string> descriptions;
+    BatchDescriptions descriptions;
     for (std::size_t i = starts[batch]; i < starts[batch + 1]; ++i) {
       const ReadBlock read = ReadFormBlock(blocks[i], codePage);
-      descriptions.push_back(describer.Describe(static_cast<int>(i + 1), read.accepted, *read.form));
+      descriptions.text += describer.Describe(static_cast<int>(i + 1), read.accepted, *read.form);
+      descriptions.ends.push_back(descriptions.text.size());
     }
     return descriptions;
   };
-  auto emitBatch = [&](std::vector<std::string> descriptions) {
-    for (const std::string& description : descriptions) emit(description);
+  auto emitBatch = [&](const BatchDescriptions& descriptions) {
+    std::size_t start = 0;
+    for (const std::size_t end : descriptions.ends) {
+      emit(std::string_view(descriptions.text).substr(start, end - start));
+      start = end;
+    }
   };
   MakeInOrder(batches, threads, std::size_t{threads} * 4, describeBatch, emitBatch);
 }

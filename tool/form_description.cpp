@@ -6,16 +6,17 @@
 
 namespace pelmet::tool {
 
-std::string FormDescriber::Describe(int index, bool accepted, HTMLForm& form) {
+std::string_view FormDescriber::Describe(int index, bool accepted, HTMLForm& form) {
   if (format_ == OutputFormat::Json) {
     json_.Clear();
     WriteFormJson(json_, index, accepted, form);
-    return std::string(json_.Written());
+    return json_.Written();
   }
   readable_.str({});
   PrintForm(readable_, index, accepted, form);
   PrintRequest(readable_, PrepareRequest(form));
-  return std::move(readable_).str();
+  readableText_ = std::move(readable_).str();
+  return readableText_;
 }
 
 }  // namespace pelmet::tool

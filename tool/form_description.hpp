@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "json_writer.hpp"
 #include "pelmet/html_form.hpp"
@@ -18,13 +19,15 @@ class FormDescriber {
 
   // The form's description right after the block was read (and any filling):
   // for JSON one object, a member of the "forms" array; readable, its lines.
-  std::string Describe(int index, bool accepted, HTMLForm& form);
+  // Valid until the next call.
+  std::string_view Describe(int index, bool accepted, HTMLForm& form);
 
  private:
   OutputFormat format_;
   // Kept from form to form, so that their buffers are allocated once.
   JsonWriter json_;
   std::ostringstream readable_;
+  std::string readableText_;
 };
 
 }  // namespace pelmet::tool

@@ -131,7 +131,8 @@ int Run(const Options& options) {
         std::cerr << "pelmet: " << choice.Describe() << ": " << error.what() << '\n';
         return 2;
       }
-      emit(pelmet::tool::FormDescriber(format).Describe(index, read.accepted, *read.form));
+      pelmet::tool::FormDescriber describer(format);
+      emit(describer.Describe(index, read.accepted, *read.form));
       break;
     }
     if (described == 0) {

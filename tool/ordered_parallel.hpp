@@ -1,6 +1,7 @@
 // Making pieces of work on several threads and using the results in order.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -12,7 +13,22 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace pelmet::tool {
+
+// How many threads can run at once for this process: the processors it may
+// run on where the system says (a process can be pinned to fewer than the
+// machine has), else the machine's count.
+inline unsigned UsableProcessors() noexcept {
+#if defined(__linux__) && defined(CPU_COUNT)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Calls make(i) for every i in [0, count) on up to `threads` threads of its
 // own, and use(result) with the results in order of i on the calling thread

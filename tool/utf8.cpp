@@ -168,7 +168,7 @@ Text DecodeUtf8(std::string_view bytes) {
   // Below a few pieces' worth, threads would cost more than they save.
   constexpr std::size_t kLeastPieceBytes = std::size_t{1} << 18;
   if (bytes.size() < 2 * kLeastPieceBytes) return DecodeUtf8InPieces(bytes, bytes.size(), 1);
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = UsableProcessors();
   const std::size_t pieceBytes = std::max(kLeastPieceBytes, bytes.size() / threads + 1);
   return DecodeUtf8InPieces(bytes, pieceBytes, threads);
 }
