@@ -16,6 +16,14 @@ cd "$root"
 source "$root/scripts/lib/packages.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
   cmake ninja-build python3
+# 32-bit Wine, for the suite against the 32-bit DLL (the one that ships).
+if ! { ensure_architecture i386 && ensure_packages wine32:i386; }; then
+  echo "NOTE: wine32 could not be installed here."
+fi
+# Once wine32 is there, Debian's `wine` starts the 32-bit loader; 64-bit
+# programs need the 64-bit one.
+wine64_loader=/usr/lib/wine/wine64
+[[ -x $wine64_loader ]] || wine64_loader=wine
 
 # --- Builds -------------------------------------------------------------------
 build() {  # build <dir> <triple>
@@ -85,8 +93,8 @@ check_report() {  # check_report <name> <output file>
   fi
 }
 
-run_suite() {  # run_suite <build dir> <system folder of the script hosts>
-  local dir=$1 system=$2
+run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine loader>
+  local dir=$1 system=$2 wine=$3
   local prefix="$root/$dir/wine-prefix"
   rm -rf "$prefix"
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -95,30 +103,30 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts>
   local dll client
   dll=$(winepath -w "$root/$dir/Pelmet.dll")
   client=$(winepath -w "$root/$dir/pelmet_server_client.exe")
-  if ! timeout 120 wine "C:\\windows\\$system\\regsvr32.exe" /s "$dll"; then
+  if ! timeout 120 "$wine" "C:\\windows\\$system\\regsvr32.exe" /s "$dll"; then
     fail "regsvr32 $dir/Pelmet.dll"
   fi
   local script out
   for script in forms.vbs forms.js hostile.vbs hostile.js; do
     out="$root/$dir/$script.out"
-    timeout 300 wine "C:\\windows\\$system\\cscript.exe" //nologo \
+    timeout 300 "$wine" "C:\\windows\\$system\\cscript.exe" //nologo \
       "$(winepath -w "$root/tests/server/$script")" >"$out" 2>&1 || true
     check_report "$script" "$out"
   done
   out="$root/$dir/client.out"
-  timeout 300 wine "$client" "$dll" >"$out" 2>&1 || true
+  timeout 300 "$wine" "$client" "$dll" >"$out" 2>&1 || true
   check_report client "$out"
   out="$root/$dir/hostile.out"
-  timeout 300 wine "$(winepath -w "$root/$dir/pelmet_server_hostile.exe")" "$dll" >"$out" 2>&1 || true
+  timeout 300 "$wine" "$(winepath -w "$root/$dir/pelmet_server_hostile.exe")" "$dll" >"$out" 2>&1 || true
   check_report hostile "$out"
   wineserver -k 2>/dev/null || true
   unset WINEPREFIX
 }
 
-run_suite build-win64 system32
+run_suite build-win64 system32 "$wine64_loader"
 if [[ -e /usr/lib/i386-linux-gnu/wine/i386-windows/ntdll.dll ||
       -e /usr/lib/wine/i386-windows/ntdll.dll ]]; then
-  run_suite build-win32 syswow64
+  run_suite build-win32 syswow64 wine
 else
   echo "NOTE: 32-bit suite not run: this machine's Wine runs 64-bit programs only (no wine32); build-win32/Pelmet.dll was built and its exports and resources checked."
 fi

@@ -11,7 +11,7 @@ namespace pelmet::tool {
 
 BackgroundPageMapping::BackgroundPageMapping([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  // Below a few huge pages the thread would cost more than it saves.
+  // Below a few megabytes the thread would cost more than it saves.
   constexpr std::size_t kWorthIt = std::size_t{8} << 20;
   if (bytes < kWorthIt) return;
   const auto start = reinterpret_cast<std::uintptr_t>(data) & ~std::uintptr_t{4095};  // madvise wants page starts

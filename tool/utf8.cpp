@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "ordered_parallel.hpp"
@@ -178,7 +177,9 @@ Text DecodeUtf8InPieces(std::string_view bytes, std::size_t pieceBytes, unsigned
   const std::vector<std::size_t> starts = PieceStarts(bytes, std::max<std::size_t>(pieceBytes, 1));
   Text text;
   // One unit per byte at most: each piece is decoded where its bytes start,
-  // and the pieces are then moved together in order as they finish.
+  // and the pieces are then moved together in order as they finish. A piece
+  // never writes beyond the place of its last byte (the widening's overrun
+  // included), so pieces decoded side by side never write over each other.
   ResizeAndOverwrite(text, bytes.size(), [&](char16_t* out) {
     std::size_t size = 0;
     MakeInOrder(

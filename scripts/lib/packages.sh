@@ -13,6 +13,14 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Lets apt install the packages of another architecture (i386, for 32-bit Wine).
+ensure_architecture() {
+  dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo dpkg --add-architecture "$1"
+}
+
 # What the native build needs.
 NATIVE_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev nlohmann-json3-dev)
 
