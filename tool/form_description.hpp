@@ -24,7 +24,7 @@ class FormDescriber {
 
  private:
   OutputFormat format_;
-  // Kept from form to form, so that their buffers are allocated once.
+  // Kept from form to form, so that its buffer is allocated once.
   JsonWriter json_;
   std::ostringstream readable_;
   std::string readableText_;

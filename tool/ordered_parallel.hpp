@@ -34,10 +34,10 @@ inline unsigned UsableProcessors() noexcept {
 // own, and use(result) with the results in order of i on the calling thread
 // while later ones are still being made. At most `ahead` results are being
 // made, waiting or being used at any time, so memory stays bounded whatever
-// `count` is. The
-// first exception from make or use stops the work; it reaches the caller
-// once every thread has ended. With fewer than two threads (or none to be
-// had) everything runs on the calling thread, make and use in turn.
+// `count` is. The first exception from make or use stops the work; it
+// reaches the caller once every thread has ended. With fewer than two
+// threads (or none to be had) everything runs on the calling thread, make
+// and use in turn.
 template <class Make, class Use>
 void MakeInOrder(std::size_t count, unsigned threads, std::size_t ahead, Make&& make, Use&& use) {
   using Result = std::invoke_result_t<Make&, std::size_t>;
@@ -87,7 +87,8 @@ void MakeInOrder(std::size_t count, unsigned threads, std::size_t ahead, Make&& 
   } stop{mutex, changed, stopping};
   if (threads >= 2 && count >= 2) {
     try {
-      for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+      // No more threads than there are pieces to make.
+      for (std::size_t t = 0; t < std::min<std::size_t>(threads, count); ++t) workers.emplace_back(work);
     } catch (const std::system_error&) {
       // As many threads as the system gives; with none, the loop below makes everything.
     }
