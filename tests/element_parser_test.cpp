@@ -8,12 +8,6 @@
 namespace pelmet {
 namespace {
 
-std::string Narrow(const Text& text) {
-  std::string out;
-  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
-
 // One line per element: TYPE name=value, maxlength, flags, then its options
 // as [selected?value/text].
 std::string Describe(HTMLForm& form) {

@@ -7,6 +7,7 @@
 #include "pelmet/error.hpp"
 #include "pelmet/html_form.hpp"
 #include "support/form_fixtures.hpp"
+#include "text_literals.hpp"
 
 namespace pelmet {
 namespace {
@@ -17,11 +18,9 @@ using testing_support::AddElement;
 using testing_support::ErrorNumberOf;
 using testing_support::FakeForeignItem;
 
-std::string Ascii(const Text& text) { return std::string(text.begin(), text.end()); }
-
 class QueryBuilder : public testing::Test {
  protected:
-  std::string Query() { return Ascii(form_->Query()); }
+  std::string Query() { return Narrow(form_->Query()); }
   Ref<HTMLForm> form_ = MakeRef<HTMLForm>();
 };
 
@@ -63,7 +62,7 @@ TEST_F(QueryBuilder, TypeWordsAreComparedExactly) {
     auto element = AddChoices(*form, row.type, u"n", {{u"opt", true}});
     element->PutValue(u"v");
     element->PutChecked(kTrue);
-    EXPECT_EQ(Ascii(form->Query()), row.query) << "type \"" << Ascii(row.type) << '"';
+    EXPECT_EQ(Narrow(form->Query()), row.query) << "type \"" << Narrow(row.type) << '"';
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "pelmet/text.hpp"
 
@@ -12,6 +13,14 @@ namespace pelmet {
 inline Text T(std::string_view latin1) {
   Text out;
   for (unsigned char c : latin1) out.push_back(c);
+  return out;
+}
+
+// ASCII test text back as bytes, for comparing with what is not UTF-16; any
+// other unit shows as "?".
+inline std::string Narrow(TextView text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;
 }
 

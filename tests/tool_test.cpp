@@ -8,6 +8,7 @@
 #include "pelmet/pelmet.hpp"
 
 #include "support/run_tool.hpp"
+#include "text_literals.hpp"
 
 namespace {
 
@@ -107,8 +108,6 @@ std::string ManyFormsPage(int forms) {
   return page + "</body></html>\n";
 }
 
-std::string Narrow(pelmet::TextView text) { return std::string(text.begin(), text.end()); }
-
 // Thousands of blocks are read and described apart and side by side: the
 // output must still be the walk of one form object, block by block, in order.
 TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
@@ -130,12 +129,12 @@ TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
     SCOPED_TRACE(form.dump());
     EXPECT_EQ(form["index"], i + 1);
     EXPECT_EQ(form["accepted"], pelmet::IsTrue(found));
-    EXPECT_EQ(form["raw"], Narrow(walker->RawFormData()));
-    EXPECT_EQ(form["name"], Narrow(walker->Name()));
-    EXPECT_EQ(form["method"], Narrow(walker->Method()));
-    EXPECT_EQ(form["action"], Narrow(walker->Action()));
+    EXPECT_EQ(form["raw"], pelmet::Narrow(walker->RawFormData()));
+    EXPECT_EQ(form["name"], pelmet::Narrow(walker->Name()));
+    EXPECT_EQ(form["method"], pelmet::Narrow(walker->Method()));
+    EXPECT_EQ(form["action"], pelmet::Narrow(walker->Action()));
     EXPECT_EQ(form["elements"].size(), static_cast<std::size_t>(walker->FormElements()->Count()));
-    EXPECT_EQ(form["query"], Narrow(walker->Query()));
+    EXPECT_EQ(form["query"], pelmet::Narrow(walker->Query()));
   }
   EXPECT_EQ(i, forms.size());
   EXPECT_EQ(i, static_cast<std::size_t>(kForms));
