@@ -75,6 +75,11 @@ class Bstr {
   ~Bstr() { SysFreeString(b_); }
 
   BSTR get() const noexcept { return b_; }
+  // For out-parameters: frees what is held and exposes the slot.
+  BSTR* put() noexcept {
+    SysFreeString(std::exchange(b_, nullptr));
+    return &b_;
+  }
   BSTR detach() noexcept { return std::exchange(b_, nullptr); }
 
  private:
