@@ -67,9 +67,12 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-inline Text ToText(const BSTR b) {
-  return Text(reinterpret_cast<const char16_t*>(b), SysStringLen(b));  // keeps embedded NULs
+// The characters of a BSTR where they lie; a null BSTR is the empty text.
+inline TextView ViewOf(const BSTR b) noexcept {
+  return TextView(reinterpret_cast<const char16_t*>(b), SysStringLen(b));  // keeps embedded NULs
 }
+
+inline Text ToText(const BSTR b) { return Text(ViewOf(b)); }
 
 class Bstr {
  public:

@@ -1,10 +1,9 @@
 #include "dispatch.hpp"
 
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "com_ptr.hpp"
+#include "dispatch_table.hpp"
 #include "errors.hpp"
 #include "module.hpp"
 
@@ -12,63 +11,21 @@ namespace pelmet::server {
 
 namespace {
 
-// Gives descriptions borrowed from a type information back when dropped.
-class GiveBack {
- public:
-  explicit GiveBack(ITypeInfo* info) noexcept : info_(info) {}
-  void operator()(TYPEATTR* attr) const noexcept { info_->ReleaseTypeAttr(attr); }
-  void operator()(FUNCDESC* desc) const noexcept { info_->ReleaseFuncDesc(desc); }
-
- private:
-  ITypeInfo* info_;
-};
-template <class T>
-using Borrowed = std::unique_ptr<T, GiveBack>;
-
-// The function descriptions that share one dispatch id.
+// The entries of the shared table that carry one dispatch id.
 class Members {
  public:
-  Members(ITypeInfo* info, DISPID id) {
-    TYPEATTR* attr = nullptr;
-    if (FAILED(info->GetTypeAttr(&attr))) return;
-    const WORD count = Borrowed<TYPEATTR>(attr, GiveBack(info))->cFuncs;
-    for (WORD i = 0; i < count; ++i) {
-      FUNCDESC* desc = nullptr;
-      if (FAILED(info->GetFuncDesc(i, &desc))) continue;
-      Borrowed<FUNCDESC> owned(desc, GiveBack(info));
-      if (owned->memid == id) found_.push_back(std::move(owned));
-    }
-  }
-
-  const FUNCDESC* Find(INVOKEKIND kind) const noexcept {
-    for (const Borrowed<FUNCDESC>& desc : found_)
-      if (desc->invkind == kind) return desc.get();
-    return nullptr;
-  }
+  Members(const DispatchTable& table, DISPID id) noexcept : table_(table), id_(id) {}
+  const MemberEntry* Find(INVOKEKIND kind) const noexcept { return table_.Find(id_, kind); }
 
  private:
-  std::vector<Borrowed<FUNCDESC>> found_;
+  const DispatchTable& table_;
+  DISPID id_;
 };
-
-// Arguments a caller declared without a retval slot.
-int DeclaredArguments(const FUNCDESC& desc) noexcept {
-  int count = desc.cParams;
-  if (count > 0 && (desc.lprgelemdescParam[count - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL))
-    --count;
-  return count;
-}
-
-bool TakesObject(const FUNCDESC& desc) noexcept {
-  if (desc.cParams < 1) return false;
-  const TYPEDESC* type = &desc.lprgelemdescParam[0].tdesc;
-  while (type->vt == VT_PTR) type = type->lptdesc;
-  return type->vt == VT_USERDEFINED || type->vt == VT_DISPATCH || type->vt == VT_UNKNOWN;
-}
 
 WORD NormaliseFlags(const Members& members, WORD flags) noexcept {
   if ((flags & DISPATCH_PROPERTYPUTREF) && !members.Find(INVOKE_PROPERTYPUTREF)) {
-    const FUNCDESC* put = members.Find(INVOKE_PROPERTYPUT);
-    if (put && TakesObject(*put)) flags = (flags & ~DISPATCH_PROPERTYPUTREF) | DISPATCH_PROPERTYPUT;
+    const MemberEntry* put = members.Find(INVOKE_PROPERTYPUT);
+    if (put && put->takesObject) flags = (flags & ~DISPATCH_PROPERTYPUTREF) | DISPATCH_PROPERTYPUT;
   }
   if ((flags & DISPATCH_METHOD) && !members.Find(INVOKE_FUNC) && members.Find(INVOKE_PROPERTYGET))
     flags |= DISPATCH_PROPERTYGET;
@@ -76,24 +33,24 @@ WORD NormaliseFlags(const Members& members, WORD flags) noexcept {
 }
 
 // The entry a call with these flags reaches, or null when none does.
-const FUNCDESC* Target(const Members& members, WORD flags) noexcept {
+const MemberEntry* Target(const Members& members, WORD flags) noexcept {
   if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-    const FUNCDESC* put = members.Find(INVOKE_PROPERTYPUT);
+    const MemberEntry* put = members.Find(INVOKE_PROPERTYPUT);
     return put ? put : members.Find(INVOKE_PROPERTYPUTREF);
   }
-  const FUNCDESC* method = (flags & DISPATCH_METHOD) ? members.Find(INVOKE_FUNC) : nullptr;
+  const MemberEntry* method = (flags & DISPATCH_METHOD) ? members.Find(INVOKE_FUNC) : nullptr;
   if (method) return method;
   return (flags & DISPATCH_PROPERTYGET) ? members.Find(INVOKE_PROPERTYGET) : nullptr;
 }
 
 // The argument shape the type information itself does not check: more
 // arguments than the entry declares, and names that are no parameter of it.
-HRESULT CheckArgumentShape(const FUNCDESC& desc, const DISPPARAMS& params, UINT* argErr) noexcept {
-  const int declared = DeclaredArguments(desc);
+HRESULT CheckArgumentShape(const MemberEntry& target, const DISPPARAMS& params, UINT* argErr) noexcept {
+  const int declared = target.declared;
   if (params.cArgs > static_cast<UINT>(declared)) return DISP_E_BADPARAMCOUNT;
   if (params.cNamedArgs > params.cArgs || (params.cNamedArgs > 0 && !params.rgdispidNamedArgs))
     return E_INVALIDARG;
-  const bool put = desc.invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
+  const bool put = target.kind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
   for (UINT i = 0; i < params.cNamedArgs; ++i) {
     const DISPID name = params.rgdispidNamedArgs[i];
     const bool known = put ? name == DISPID_PROPERTYPUT : name >= 0 && name < declared;
@@ -109,19 +66,13 @@ bool IsArgumentError(HRESULT hr) noexcept {
   return hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_PARAMNOTFOUND;
 }
 
-// The parameter of `desc` that argument `i` (an index into rgvarg) binds to.
-int ParameterOf(const FUNCDESC& desc, const DISPPARAMS& params, UINT i) noexcept {
+// The parameter of `target` that argument `i` (an index into rgvarg) binds to.
+int ParameterOf(const MemberEntry& target, const DISPPARAMS& params, UINT i) noexcept {
   if (i < params.cNamedArgs) {
     const DISPID name = params.rgdispidNamedArgs[i];
-    return name == DISPID_PROPERTYPUT ? DeclaredArguments(desc) - 1 : name;
+    return name == DISPID_PROPERTYPUT ? target.declared - 1 : name;
   }
   return static_cast<int>(params.cArgs - 1 - i);
-}
-
-bool IsVariantReference(const FUNCDESC& desc, int parameter) noexcept {
-  if (parameter < 0 || parameter >= desc.cParams) return false;
-  const TYPEDESC& type = desc.lprgelemdescParam[parameter].tdesc;
-  return type.vt == VT_PTR && type.lptdesc->vt == VT_VARIANT;
 }
 
 // Values of the arguments, with every by-reference VARIANT dereferenced into
@@ -130,7 +81,7 @@ bool IsVariantReference(const FUNCDESC& desc, int parameter) noexcept {
 // for the callee and never free it.
 class ArgumentValues {
  public:
-  ArgumentValues(const DISPPARAMS& params, const FUNCDESC* target) : values_(params.cArgs) {
+  ArgumentValues(const DISPPARAMS& params, const MemberEntry* target) : values_(params.cArgs) {
     for (UINT i = 0; i < params.cArgs; ++i) {
       const HRESULT hr = VariantCopyInd(values_[i].get(), &params.rgvarg[i]);
       if (FAILED(hr)) failed_ = hr;
@@ -138,7 +89,7 @@ class ArgumentValues {
     plain_.reserve(values_.size());
     for (UINT i = 0; i < params.cArgs; ++i) {
       VARIANT shown = *values_[i].get();
-      if (target && IsVariantReference(*target, ParameterOf(*target, params, i))) {
+      if (target && target->KindOf(ParameterOf(*target, params, i)) == ParameterKind::kVariantReference) {
         VariantInit(&shown);
         shown.vt = VT_BYREF | VT_VARIANT;
         shown.pvarVal = values_[i].get();
@@ -198,22 +149,27 @@ HRESULT DispatchGetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, DISPID* i
       return DISP_E_UNKNOWNNAME;
     }
   }
-  return Guarded(iid, [&] { return TypeInfoOf(iid)->GetIDsOfNames(names, count, ids); });
+  return Guarded(iid, [&] {
+    // Script hosts ask on every call by name; the shared index answers the
+    // names it holds, the type information any other.
+    if (DispatchTableOf(iid).FindIds(names, count, ids)) return S_OK;
+    return TypeInfoOf(iid)->GetIDsOfNames(names, count, ids);
+  });
 }
 
 HRESULT DispatchInvoke(REFIID iid, void* dual, DISPID id, WORD flags, DISPPARAMS* params,
                        VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) noexcept {
   if (!params) return E_INVALIDARG;
   return Guarded(iid, [&] {
+    const Members members(DispatchTableOf(iid), id);
     ITypeInfo* info = TypeInfoOf(iid);
-    const Members members(info, id);
     flags = NormaliseFlags(members, flags);
-    const FUNCDESC* get = members.Find(INVOKE_PROPERTYGET);
-    if ((flags & DISPATCH_PROPERTYGET) && get && DeclaredArguments(*get) == 0 &&
+    const MemberEntry* get = members.Find(INVOKE_PROPERTYGET);
+    if ((flags & DISPATCH_PROPERTYGET) && get && get->declared == 0 &&
         params->cArgs > 0 && params->cNamedArgs == 0) {
       return InvokeDefaultMember(info, dual, id, flags, params, result, excepInfo, argErr);
     }
-    const FUNCDESC* target = Target(members, flags);
+    const MemberEntry* target = Target(members, flags);
     if (target) {
       const HRESULT shape = CheckArgumentShape(*target, *params, argErr);
       if (FAILED(shape)) return shape;

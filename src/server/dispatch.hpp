@@ -1,4 +1,7 @@
 // IDispatch for the dual interfaces, forwarded to the cached ITypeInfo.
+// What a call needs to know about an interface's members, and names asked
+// for by script hosts, come from a table built once per interface
+// (dispatch_table.hpp).
 //
 // Before forwarding, calls are brought into the shape type-library-driven
 // invocation accepts from script hosts:

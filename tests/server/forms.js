@@ -106,4 +106,10 @@ size.Options.Add({ Value: "no Selected" });
 err = failure(function () { return other.Query; });
 check("option without Selected", err[0], 438);
 
+// Member names in any case; another class's member is no member of a form.
+var cased = new ActiveXObject("Pelmet.HTMLForm");
+check("member names in any case",
+      cased.findhtmlform(page) + ":" + cased.NAME + ":" + cased.formelements.ITEM(2).vAlUe, "true:order:Ann Lee");
+check("an element's member on a form", failure(function () { return cased.Options(); })[0], 438);
+
 WScript.Echo("REPORT forms.js checks=" + checks + " failures=" + failures);

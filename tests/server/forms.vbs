@@ -289,4 +289,14 @@ n = Err.Number
 On Error GoTo 0
 Check "NewData that is no text", n, 13
 
+' Member names in any case; another class's member is no member of a form.
+Set other = CreateObject("Pelmet.HTMLForm")
+Check "member names in any case", other.FINDHTMLFORM(page) & ":" & other.name & ":" & other.formelements(1).VALUE, "True:search:a b"
+On Error Resume Next
+Err.Clear
+x = other.Options
+n = Err.Number
+On Error GoTo 0
+Check "an element's member on a form", n, 438
+
 WScript.Echo "REPORT forms.vbs checks=" & checks & " failures=" & failures

@@ -308,3 +308,218 @@ void CheckDispatchArguments() {
 }
 
 }  // namespace hostile
+
+namespace hostile {
+
+namespace {
+
+// Answers of GetIDsOfNames: the status and every id.
+struct Ids {
+  HRESULT hr = S_OK;
+  std::vector<DISPID> ids;
+  bool operator==(const Ids& other) const { return hr == other.hr && ids == other.ids; }
+  std::string Describe() const {
+    std::string text = Hex(hr);
+    for (const DISPID id : ids) text.append(1, ' ').append(Hex(id));
+    return text;
+  }
+};
+
+std::vector<LPOLESTR> Pointers(std::vector<Text>& names) {
+  std::vector<LPOLESTR> pointers;
+  for (Text& name : names) pointers.push_back(reinterpret_cast<LPOLESTR>(name.data()));
+  return pointers;
+}
+
+Ids IdsFrom(IDispatch* object, std::vector<Text> names) {
+  std::vector<LPOLESTR> pointers = Pointers(names);
+  Ids answer{S_OK, std::vector<DISPID>(names.size(), 0x5A5A5A5A)};
+  answer.hr = object->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(names.size()),
+                                    LOCALE_USER_DEFAULT, answer.ids.data());
+  return answer;
+}
+
+Ids IdsFrom(ITypeInfo* info, std::vector<Text> names) {
+  std::vector<LPOLESTR> pointers = Pointers(names);
+  Ids answer{S_OK, std::vector<DISPID>(names.size(), 0x5A5A5A5A)};
+  answer.hr = info->GetIDsOfNames(pointers.data(), static_cast<UINT>(names.size()), answer.ids.data());
+  return answer;
+}
+
+// Every name the type information holds: members, then their parameters.
+struct MemberNames {
+  Text member;
+  std::vector<Text> parameters;
+};
+
+std::vector<MemberNames> NamesOf(ITypeInfo* info) {
+  std::vector<MemberNames> all;
+  TYPEATTR* attr = nullptr;
+  if (FAILED(info->GetTypeAttr(&attr))) return all;
+  const WORD count = attr->cFuncs;
+  info->ReleaseTypeAttr(attr);
+  for (WORD i = 0; i < count; ++i) {
+    FUNCDESC* desc = nullptr;
+    if (FAILED(info->GetFuncDesc(i, &desc))) continue;
+    BSTR names[16] = {};
+    UINT got = 0;
+    info->GetNames(desc->memid, names, 16, &got);
+    info->ReleaseFuncDesc(desc);
+    MemberNames entry;
+    for (UINT n = 0; n < got; ++n) {
+      (n == 0 ? entry.member : entry.parameters.emplace_back()) = pelmet::server::ToText(names[n]);
+      SysFreeString(names[n]);
+    }
+    if (got > 0) all.push_back(std::move(entry));
+  }
+  return all;
+}
+
+Text Mapped(Text name, char16_t (*change)(char16_t)) {
+  for (char16_t& c : name) c = change(c);
+  return name;
+}
+
+// `name` with the first `from` replaced by `to`; unchanged when it has none.
+Text Replaced(Text name, char16_t from, char16_t to) {
+  const std::size_t at = name.find(from);
+  if (at != Text::npos) name[at] = to;
+  return name;
+}
+
+Text Inserted(Text name, char16_t c) { return name.insert(name.size() > 1 ? 1 : 0, 1, c); }
+
+// Spellings of a name: ASCII case changes, which must find the member, and
+// characters that only look or sort alike, which the type information may
+// or may not accept.
+struct Spelling {
+  const char* label;
+  Text (*spell)(const Text&);
+  bool found = false;  // every member is found by it
+};
+const Spelling kSpellings[] = {
+    {"as declared", [](const Text& n) { return n; }, true},
+    {"upper case", [](const Text& n) { return Mapped(n, [](char16_t c) -> char16_t { return c >= u'a' && c <= u'z' ? c - 32 : c; }); }, true},
+    {"lower case", [](const Text& n) { return Mapped(n, [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + 32 : c; }); }, true},
+    {"case swapped", [](const Text& n) { return Mapped(n, [](char16_t c) -> char16_t { return c >= u'a' && c <= u'z' ? c - 32 : c >= u'A' && c <= u'Z' ? c + 32 : c; }); }, true},
+    {"dotless i", [](const Text& n) { return Replaced(n, u'i', u'\x0131'); }},
+    {"dotted capital I", [](const Text& n) { return Replaced(n, u'I', u'\x0130'); }},
+    {"long s", [](const Text& n) { return Replaced(Replaced(n, u's', u'\x017F'), u'S', u'\x017F'); }},
+    {"e with acute", [](const Text& n) { return Replaced(Replaced(n, u'e', u'\xE9'), u'E', u'\xC9'); }},
+    {"full-width first letter", [](const Text& n) { return n.empty() ? n : Replaced(n, n[0], static_cast<char16_t>(n[0] + 0xFEE0)); }},
+    {"soft hyphen inside", [](const Text& n) { return Inserted(n, u'\xAD'); }},
+    {"hyphen inside", [](const Text& n) { return Inserted(n, u'-'); }},
+    {"apostrophe inside", [](const Text& n) { return Inserted(n, u'\''); }},
+    {"zero-width joiner inside", [](const Text& n) { return Inserted(n, u'\x200D'); }},
+    {"trailing space", [](const Text& n) { return n + u" "; }},
+    {"one letter short", [](const Text& n) { return n.substr(0, n.size() - 1); }},
+};
+
+}  // namespace
+
+void CheckNameLookups() {
+  Objects o;
+  if (!o.element || !o.option) return Check("objects for the name cases", false);
+  ComPtr<_HTMLForm> secondForm = FormOn(u"<form name=other action=/other></form>");
+  const auto element = DispatchOf(o.element.get());
+  const auto option = DispatchOf(o.option.get());
+  const auto elements = DispatchOf(o.elements.get());
+  const auto second = DispatchOf(secondForm.get());
+  const struct {
+    const char* label;
+    IDispatch* object;
+  } classes[] = {{"form", o.formDispatch.get()}, {"second form", second.get()},
+                 {"element", element.get()},     {"option", option.get()},
+                 {"collection", elements.get()}};
+
+  // Whatever the spelling, the object answers as its type information does.
+  for (const auto& c : classes) {
+    ComPtr<ITypeInfo> info;
+    c.object->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put());
+    const std::vector<MemberNames> names = info ? NamesOf(info.get()) : std::vector<MemberNames>{};
+    Check(std::string(c.label) + ": the type information lists its members", names.size() >= 10,
+          std::to_string(names.size()));
+    for (const Spelling& spelling : kSpellings) {
+      std::string differences;
+      std::size_t found = 0;
+      const auto compare = [&](std::vector<Text> asked) {
+        const Ids own = IdsFrom(c.object, asked);
+        const Ids typeInfo = IdsFrom(info.get(), asked);
+        if (own.hr == S_OK && asked.size() == 1) ++found;
+        if (!(own == typeInfo) && differences.size() < 300) {
+          differences.append(" [").append(Printable(asked[0]));
+          if (asked.size() > 1) differences.append(",").append(Printable(asked[1]));
+          differences.append(": ").append(own.Describe()).append(" vs ").append(typeInfo.Describe()).append("]");
+        }
+      };
+      for (const MemberNames& member : names) {
+        compare({spelling.spell(member.member)});
+        for (const Text& parameter : member.parameters) {
+          compare({member.member, spelling.spell(parameter)});
+          // Names after the first resolve one by one, an unknown one among them.
+          compare({spelling.spell(member.member), parameter, u"Bogus"});
+        }
+      }
+      Check(std::string(c.label) + ": names " + spelling.label + " as the type information has them",
+            differences.empty(), differences);
+      if (spelling.found)
+        Check(std::string(c.label) + ": every member found " + spelling.label, found == names.size(),
+              std::to_string(found) + " of " + std::to_string(names.size()));
+    }
+  }
+
+  // The ids themselves; names of another class's members are unknown here.
+  const struct {
+    const char* label;
+    IDispatch* object;
+    std::vector<Text> names;
+    Ids expected;
+  } cases[] = {
+      {"form NAME", o.formDispatch.get(), {u"NAME"}, {S_OK, {kFormName}}},
+      {"second form name", second.get(), {u"name"}, {S_OK, {kFormName}}},
+      {"element name", element.get(), {u"nAmE"}, {S_OK, {0x68030024}}},
+      {"element value", element.get(), {u"value"}, {S_OK, {kElementValue}}},
+      {"option VALUE", option.get(), {u"VALUE"}, {S_OK, {0x68030024}}},
+      {"collection item", elements.get(), {u"item"}, {S_OK, {DISPID_VALUE}}},
+      {"collection Add with its parameters", elements.get(), {u"ADD", u"after", u"Key"}, {S_OK, {1, 3, 1}}},
+      {"form FindHTMLForm, NewData, Bogus", o.formDispatch.get(), {u"FindHtmlForm", u"newdata", u"Bogus"},
+       {DISP_E_UNKNOWNNAME, {kFindHTMLForm, 0, DISPID_UNKNOWN}}},
+      {"form Bogus, NewData", o.formDispatch.get(), {u"Bogus", u"NewData"},
+       {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN, DISPID_UNKNOWN}}},
+      {"form Options (an element's)", o.formDispatch.get(), {u"Options"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"form Item (a collection's)", o.formDispatch.get(), {u"Item"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"element FindHTMLForm (a form's)", element.get(), {u"FindHTMLForm"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"element Selected (an option's)", element.get(), {u"Selected"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"option Multiple (an element's)", option.get(), {u"Multiple"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"collection Name (the others')", elements.get(), {u"Name"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"form Action with Action's parameter name", o.formDispatch.get(), {u"Action", u"NewData"},
+       {DISP_E_UNKNOWNNAME, {kFormAction, DISPID_UNKNOWN}}},
+  };
+  for (const auto& test : cases) {
+    const Ids got = IdsFrom(test.object, test.names);
+    Check("GetIDsOfNames: " + std::string(test.label), got == test.expected,
+          got.Describe() + ", expected " + test.expected.Describe());
+  }
+
+  // Two objects of one class share the member table, never each other's data.
+  Check("two forms: each answers Name with its own",
+        GetText(o.formDispatch.get(), kFormName) == u"f" && GetText(second.get(), kFormName) == u"other");
+  Check("two forms: the id of Action alike",
+        IdsFrom(o.formDispatch.get(), {u"action"}) == IdsFrom(second.get(), {u"ACTION"}));
+  // An id of another class's member is no member here.
+  const struct {
+    const char* label;
+    IDispatch* object;
+    DISPID id;
+  } foreign[] = {{"form, the element's Options", o.formDispatch.get(), kElementOptions},
+                 {"form, the element's Multiple", o.formDispatch.get(), 0x6803004C},
+                 {"option, the element's Maxlength", option.get(), kElementMaxlength},
+                 {"element, the form's FindHTMLForm", element.get(), kFindHTMLForm},
+                 {"collection, the form's Name", elements.get(), kFormName}};
+  for (const auto& test : foreign) {
+    Outcome call(test.object, test.id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {});
+    CheckHr(std::string("Invoke: ") + test.label, call.hr, DISP_E_MEMBERNOTFOUND);
+  }
+}
+
+}  // namespace hostile

@@ -67,6 +67,7 @@ int wmain(int argc, wchar_t** argv) {
       void (*run)();
     } groups[] = {{"null pointers", CheckNullPointers},
                   {"dispatch arguments", CheckDispatchArguments},
+                  {"name lookups", CheckNameLookups},
                   {"NewData", CheckNewData},
                   {"foreign members", CheckForeignMembers},
                   {"HTTP controls", CheckControls},

@@ -145,6 +145,7 @@ ComPtr<_HTMLForm> FormOn(TextView page);
 // The groups of checks, one per file.
 void CheckNullPointers();
 void CheckDispatchArguments();
+void CheckNameLookups();
 void CheckNewData();
 void CheckForeignMembers();
 void CheckControls();
