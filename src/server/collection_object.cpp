@@ -17,7 +17,7 @@ std::int32_t PositionOf(const Members& collection, const VARIANT& index) {
   Variant value;
   ThrowIfFailed(VariantCopyInd(value.get(), const_cast<VARIANT*>(&index)));
   if (value->vt == VT_BSTR) {
-    const std::int32_t position = collection.FindKey(ToText(value->bstrVal));
+    const std::int32_t position = collection.FindKey(ViewOf(value->bstrVal));
     if (position == 0) throw AutomationError::InvalidProcedureCall();
     return position;
   }

@@ -1,6 +1,5 @@
 #include "conversions.hpp"
 
-#include "com_ptr.hpp"
 #include "errors.hpp"
 #include "pelmet/error.hpp"
 
@@ -26,9 +25,31 @@ Variant ChangeType(Variant plain, VARTYPE type) {
 
 }  // namespace
 
-Text ValueAsText(const VARIANT& value) {
-  return ToText(ChangeType(Plain(value), VT_BSTR)->bstrVal);
+BSTR* StringSlotOf(VARIANT& value) noexcept {
+  switch (value.vt) {
+    case VT_BSTR:
+      return &value.bstrVal;
+    case VT_BYREF | VT_BSTR:
+      return value.pbstrVal;
+    case VT_BYREF | VT_VARIANT:
+      return value.pvarVal && value.pvarVal->vt == VT_BSTR ? &value.pvarVal->bstrVal : nullptr;
+    default:
+      return nullptr;
+  }
 }
+
+TextOfValue::TextOfValue(const VARIANT& value) {
+  // A string converts to itself: read it in place. The conversion would copy
+  // it three times (the dereferenced value, the converted one, the result).
+  if (const BSTR* slot = StringSlotOf(const_cast<VARIANT&>(value))) {
+    view_ = ViewOf(*slot);
+    return;
+  }
+  ChangeType(Plain(value), VT_BSTR).DetachTo(converted_.put());
+  view_ = ViewOf(converted_->bstrVal);
+}
+
+Text ValueAsText(const VARIANT& value) { return Text(TextOfValue(value).View()); }
 
 bool ValueAsTruth(const VARIANT& value) {
   Variant plain = Plain(value);

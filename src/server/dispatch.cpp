@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "com_ptr.hpp"
+#include "conversions.hpp"
 #include "dispatch_table.hpp"
 #include "errors.hpp"
 #include "module.hpp"
@@ -75,36 +76,75 @@ int ParameterOf(const MemberEntry& target, const DISPPARAMS& params, UINT i) noe
   return static_cast<int>(params.cArgs - 1 - i);
 }
 
-// Values of the arguments, with every by-reference VARIANT dereferenced into
-// storage owned here. A VARIANT parameter gets a reference to that storage:
-// handed a plain value, the type information would make a copy of its own
-// for the callee and never free it.
+// VARIANTs cleared on the way out. Each holds a reference (clearing it
+// frees nothing) or a copy made here, which the type information may have
+// replaced with a converted value of its own after the call.
+class ShownVariants {
+ public:
+  explicit ShownVariants(std::size_t count) : values_(count) {
+    for (VARIANT& value : values_) VariantInit(&value);
+  }
+  ShownVariants(const ShownVariants&) = delete;
+  ShownVariants& operator=(const ShownVariants&) = delete;
+  ~ShownVariants() {
+    for (VARIANT& value : values_) VariantClear(&value);
+  }
+  VARIANT& operator[](std::size_t i) noexcept { return values_[i]; }
+  VARIANT* data() noexcept { return values_.empty() ? nullptr : values_.data(); }
+
+ private:
+  std::vector<VARIANT> values_;
+};
+
+// The arguments as the type information gets them: every by-reference
+// VARIANT dereferenced, strings never copied.
+//  - A string for a BSTR* parameter is handed over by reference to where it
+//    lies, so the type information neither copies it in nor back.
+//  - A VARIANT* parameter gets a reference to the VARIANT that holds the
+//    value: the caller's own when it holds a string or a reference to one,
+//    else a dereferenced copy owned here. Handed a plain value, the type information would make a
+//    copy of its own for the callee and never free it.
+//  - Anything else is a dereferenced copy owned here, converted by the type
+//    information as before.
+// The callees only read their by-reference parameters.
 class ArgumentValues {
  public:
-  ArgumentValues(const DISPPARAMS& params, const MemberEntry* target) : values_(params.cArgs) {
+  ArgumentValues(const DISPPARAMS& params, const MemberEntry* target)
+      : values_(params.cArgs), shown_(params.cArgs) {
     for (UINT i = 0; i < params.cArgs; ++i) {
-      const HRESULT hr = VariantCopyInd(values_[i].get(), &params.rgvarg[i]);
-      if (FAILED(hr)) failed_ = hr;
-    }
-    plain_.reserve(values_.size());
-    for (UINT i = 0; i < params.cArgs; ++i) {
-      VARIANT shown = *values_[i].get();
-      if (target && target->KindOf(ParameterOf(*target, params, i)) == ParameterKind::kVariantReference) {
-        VariantInit(&shown);
+      VARIANT& given = params.rgvarg[i];
+      VARIANT& shown = shown_[i];
+      const ParameterKind kind =
+          target ? target->KindOf(ParameterOf(*target, params, i)) : ParameterKind::kOther;
+      BSTR* const text = StringSlotOf(given);
+      if (kind == ParameterKind::kTextReference && text) {
+        shown.vt = VT_BYREF | VT_BSTR;
+        shown.pbstrVal = text;
+      } else if (kind == ParameterKind::kVariantReference) {
+        VARIANT* value = given.vt == (VT_BYREF | VT_VARIANT) ? given.pvarVal : &given;
+        if (!text) {
+          value = values_[i].get();
+          Keep(VariantCopyInd(value, &given));
+        }
         shown.vt = VT_BYREF | VT_VARIANT;
-        shown.pvarVal = values_[i].get();
+        shown.pvarVal = value;
+      } else {
+        Keep(VariantCopyInd(&shown, &given));
       }
-      plain_.push_back(shown);
     }
     params_ = params;
-    params_.rgvarg = plain_.empty() ? nullptr : plain_.data();
+    params_.rgvarg = shown_.data();
   }
   HRESULT Status() const noexcept { return failed_; }
   DISPPARAMS* Params() noexcept { return &params_; }
 
  private:
-  std::vector<Variant> values_;  // owns what plain_ shows to the callee
-  std::vector<VARIANT> plain_;
+  void Keep(HRESULT hr) noexcept {
+    if (FAILED(hr)) failed_ = hr;
+  }
+
+  std::vector<Variant> values_;  // dereferenced values behind VARIANT* parameters
+  ShownVariants shown_;
   DISPPARAMS params_{};
   HRESULT failed_ = S_OK;
 };

@@ -6,7 +6,8 @@
 // Before forwarding, calls are brought into the shape type-library-driven
 // invocation accepts from script hosts:
 //  - by-reference VARIANT arguments are replaced by the values they point to
-//    (VBScript passes every variable by reference);
+//    (VBScript passes every variable by reference); strings are handed on
+//    where they lie, never copied, however large;
 //  - a by-reference put (VBScript's Set) of an object-valued property becomes
 //    the property put, since the interfaces declare no putref entries;
 //  - a property get called as a method (JScript's Enumerator asks for

@@ -17,19 +17,19 @@ class ElementObject final : public CorePeer<ElementObject, ::HTMLFormElement, El
     return Get(out, [](Element& e) { return Bstr(e.ElementType()).detach(); });
   }
   HRESULT STDMETHODCALLTYPE put_ElementType(BSTR* in) override {
-    return Put(in, [](Element& e, BSTR v) { e.PutElementType(ToText(v)); });
+    return Put(in, [](Element& e, BSTR v) { e.PutElementType(ViewOf(v)); });
   }
   HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override {
     return Get(out, [](Element& e) { return Bstr(e.Name()).detach(); });
   }
   HRESULT STDMETHODCALLTYPE put_Name(BSTR* in) override {
-    return Put(in, [](Element& e, BSTR v) { e.PutName(ToText(v)); });
+    return Put(in, [](Element& e, BSTR v) { e.PutName(ViewOf(v)); });
   }
   HRESULT STDMETHODCALLTYPE get_Value(BSTR* out) override {
     return Get(out, [](Element& e) { return Bstr(e.Value()).detach(); });
   }
   HRESULT STDMETHODCALLTYPE put_Value(BSTR* in) override {
-    return Put(in, [](Element& e, BSTR v) { e.PutValue(ToText(v)); });
+    return Put(in, [](Element& e, BSTR v) { e.PutValue(ViewOf(v)); });
   }
   HRESULT STDMETHODCALLTYPE get_Maxlength(LONG* out) override {
     return Get(out, [](Element& e) { return LONG{e.Maxlength()}; });

@@ -47,8 +47,8 @@ class FormObject final : public CorePeer<FormObject, ::_HTMLForm, HTMLForm> {
         *out = core().FindHTMLForm(std::nullopt);
         return;
       }
-      const Text text = ValueAsText(*newData);
-      *out = core().FindHTMLForm(text);
+      const TextOfValue text(*newData);  // the page is copied once, into the form
+      *out = core().FindHTMLForm(text.View());
     });
   }
 
@@ -70,7 +70,7 @@ class FormObject final : public CorePeer<FormObject, ::_HTMLForm, HTMLForm> {
   template <class Putter>
   HRESULT PutText(BSTR* in, Putter putter) {
     if (!in) return E_POINTER;
-    return Call([&] { (core().*putter)(ToText(*in)); });
+    return Call([&] { (core().*putter)(ViewOf(*in)); });
   }
 };
 

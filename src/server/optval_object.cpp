@@ -23,13 +23,13 @@ class OptValObject final : public CorePeer<OptValObject, ::OptVal, Option> {
     return Get(out, [](Option& o) { return Bstr(o.Value()).detach(); });
   }
   HRESULT STDMETHODCALLTYPE put_Value(BSTR* in) override {
-    return Put(in, [](Option& o, BSTR v) { o.PutValue(ToText(v)); });
+    return Put(in, [](Option& o, BSTR v) { o.PutValue(ViewOf(v)); });
   }
   HRESULT STDMETHODCALLTYPE get_Text(BSTR* out) override {
     return Get(out, [](Option& o) { return Bstr(o.Text()).detach(); });
   }
   HRESULT STDMETHODCALLTYPE put_Text(BSTR* in) override {
-    return Put(in, [](Option& o, BSTR v) { o.PutText(ToText(v)); });
+    return Put(in, [](Option& o, BSTR v) { o.PutText(ViewOf(v)); });
   }
 
 };

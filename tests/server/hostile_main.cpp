@@ -73,6 +73,7 @@ int wmain(int argc, wchar_t** argv) {
                   {"HTTP controls", CheckControls},
                   {"hostile text", CheckHostileText},
                   {"50 MB page", CheckLargePage},
+                  {"copies of large text", CheckTextCopies},
                   {"create, walk, release", CheckCreateWalkRelease}};
     for (const auto& group : groups) {
       group.run();

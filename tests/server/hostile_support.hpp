@@ -151,6 +151,7 @@ void CheckForeignMembers();
 void CheckControls();
 void CheckHostileText();
 void CheckLargePage();
+void CheckTextCopies();
 void CheckCreateWalkRelease();
 
 }  // namespace hostile

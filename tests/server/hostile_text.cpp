@@ -1,5 +1,5 @@
 // Page text no browser would send: embedded NULs, lone surrogates, and a
-// 50 MB page built here in memory.
+// 50 MB page built here in memory; and large text is not copied on its way in.
 #include <algorithm>
 
 #include "hostile_support.hpp"
@@ -26,7 +26,143 @@ Text FirstValue(_HTMLForm* form) {
   return element ? GetText(element.get(), kElementValue) : u"<none>";
 }
 
+// Counts the task allocator's blocks of at least a given size while armed:
+// every BSTR copy of a large text is one of them.
+class LargeBlockSpy final : public IMallocSpy {
+ public:
+  explicit LargeBlockSpy(SIZE_T smallest) noexcept : smallest_(smallest) {}
+  int Count() const noexcept { return count_; }
+  void Arm() noexcept {
+    count_ = 0;
+    armed_ = true;
+  }
+  void Disarm() noexcept { armed_ = false; }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IMallocSpy) return E_NOINTERFACE;
+    *out = static_cast<IMallocSpy*>(this);
+    return S_OK;
+  }
+  // Lives as long as the process: the allocator may keep it after revoking.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  SIZE_T STDMETHODCALLTYPE PreAlloc(SIZE_T size) override {
+    Note(size);
+    return size;
+  }
+  void* STDMETHODCALLTYPE PostAlloc(void* actual) override { return actual; }
+  void* STDMETHODCALLTYPE PreFree(void* request, BOOL) override { return request; }
+  void STDMETHODCALLTYPE PostFree(BOOL) override {}
+  SIZE_T STDMETHODCALLTYPE PreRealloc(void* request, SIZE_T size, void** newRequest, BOOL) override {
+    Note(size);
+    *newRequest = request;
+    return size;
+  }
+  void* STDMETHODCALLTYPE PostRealloc(void* actual, BOOL) override { return actual; }
+  void* STDMETHODCALLTYPE PreGetSize(void* request, BOOL) override { return request; }
+  SIZE_T STDMETHODCALLTYPE PostGetSize(SIZE_T actual, BOOL) override { return actual; }
+  void* STDMETHODCALLTYPE PreDidAlloc(void* request, BOOL) override { return request; }
+  int STDMETHODCALLTYPE PostDidAlloc(void*, BOOL, int actual) override { return actual; }
+  void STDMETHODCALLTYPE PreHeapMinimize() override {}
+  void STDMETHODCALLTYPE PostHeapMinimize() override {}
+
+ private:
+  void Note(SIZE_T size) noexcept {
+    if (armed_ && size >= smallest_) ++count_;
+  }
+  SIZE_T smallest_;
+  bool armed_ = false;
+  int count_ = 0;
+};
+
+// The spy registered for as long as this lives.
+class SpyRegistration {
+ public:
+  explicit SpyRegistration(IMallocSpy* spy) noexcept : registered_(SUCCEEDED(CoRegisterMallocSpy(spy))) {}
+  SpyRegistration(const SpyRegistration&) = delete;
+  SpyRegistration& operator=(const SpyRegistration&) = delete;
+  ~SpyRegistration() {
+    if (registered_) CoRevokeMallocSpy();  // deferred while spied blocks are alive
+  }
+  bool Registered() const noexcept { return registered_; }
+
+ private:
+  bool registered_;
+};
+
 }  // namespace
+
+void CheckTextCopies() {
+  // 2 million characters: a small form, then text. Any BSTR of at least the
+  // page's size made during a call is a copy of it.
+  const Text head = u"<form name=big action=/big><input name=q value=1></form>";
+  Text page = head;
+  while (page.size() < 2'000'000) page += u"<p>x</p>\r\n";
+  static LargeBlockSpy spy(page.size() * sizeof(char16_t));
+  const SpyRegistration registration(&spy);
+  Check("copies: the allocator takes the spy", registration.Registered());
+  if (!registration.Registered()) return;
+
+  Variant byValue = Str(page);
+  Variant byVariantReference;  // as VBScript passes a variable
+  byVariantReference->vt = VT_BYREF | VT_VARIANT;
+  byVariantReference->pvarVal = byValue.get();
+  Variant byTextReference;
+  byTextReference->vt = VT_BYREF | VT_BSTR;
+  byTextReference->pbstrVal = &byValue->bstrVal;
+  // Arming the spy with one large allocation shows that it counts them.
+  spy.Arm();
+  Variant control = Str(page);
+  spy.Disarm();
+  Check("copies: a BSTR of the page's size is counted", spy.Count() == 1, std::to_string(spy.Count()));
+
+  const struct {
+    const char* label;
+    const VARIANT* data;
+    std::vector<DISPID> named;
+  } finds[] = {{"FindHTMLForm, a string", byValue.get(), {}},
+               {"FindHTMLForm, a reference to a VARIANT", byVariantReference.get(), {}},
+               {"FindHTMLForm, a reference to a BSTR", byTextReference.get(), {}},
+               {"FindHTMLForm, NewData named", byValue.get(), {0}}};
+  for (const auto& test : finds) {
+    ComPtr<_HTMLForm> form = NewForm();
+    const auto dispatch = DispatchOf(form.get());
+    spy.Arm();
+    Outcome call(dispatch.get(), kFindHTMLForm, DISPATCH_METHOD, {test.data}, test.named);
+    spy.Disarm();
+    Check(std::string("copies: ") + test.label + ": no BSTR copy of the page", spy.Count() == 0,
+          std::to_string(spy.Count()) + " copies");
+    Check(std::string("copies: ") + test.label + ": the form found",
+          call.hr == S_OK && call.result->boolVal == VARIANT_TRUE && Raw(form.get()) == head, call.Describe());
+  }
+  {
+    ComPtr<_HTMLForm> form = NewForm();
+    VARIANT_BOOL found = VARIANT_FALSE;
+    spy.Arm();
+    const HRESULT hr = form->FindHTMLForm(byValue.get(), &found);
+    spy.Disarm();
+    Check("copies: FindHTMLForm through the function table: no BSTR copy", spy.Count() == 0 && hr == S_OK &&
+          found == VARIANT_TRUE, std::to_string(spy.Count()) + " copies, " + Hex(hr));
+  }
+
+  // A large value put by value and by reference, as JScript and VBScript do.
+  ComPtr<_HTMLForm> form = FormOn(head);
+  ComPtr<Collection> elements;
+  form->get_FormElements(elements.put());
+  const auto element = ItemOf(DispatchOf(elements.get()).get(), 1);
+  for (const VARIANT* value : {byValue.get(), byVariantReference.get()}) {
+    spy.Arm();
+    Outcome put(element.get(), kElementValue, DISPATCH_PROPERTYPUT, {value}, {DISPID_PROPERTYPUT});
+    spy.Disarm();
+    Check(std::string("copies: Value put from ") + (value == byValue.get() ? "a string" : "a reference") +
+              ": no BSTR copy",
+          spy.Count() == 0 && put.hr == S_OK, std::to_string(spy.Count()) + " copies, " + put.Describe());
+  }
+  Check("copies: the put Value reads back whole", GetText(element.get(), kElementValue) == page);
+}
 
 void CheckHostileText() {
   using namespace std::string_literals;
