@@ -14,7 +14,7 @@ std::string_view FormDescriber::Describe(int index, bool accepted, HTMLForm& for
   }
   readable_.str({});
   PrintForm(readable_, index, accepted, form);
-  PrintRequest(readable_, PrepareRequest(form));
+  PrintRequest(readable_, PrepareFormRequest(form));
   readableText_ = std::move(readable_).str();
   return readableText_;
 }

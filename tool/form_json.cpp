@@ -7,7 +7,7 @@ namespace pelmet::tool {
 
 namespace {
 
-void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
+void WriteTextOrNull(JsonWriter& json, const Text* text) {
   if (text) {
     json.String(*text);
   } else {
@@ -15,10 +15,11 @@ void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
   }
 }
 
-// A null list (never set) is written as an empty one.
-void WriteOptions(JsonWriter& json, const Collection* options) {
+const Text* IfSet(const std::optional<Text>& text) { return text ? &*text : nullptr; }
+
+void WriteOptions(JsonWriter& json, HTMLFormElement& element) {
   json.BeginArray();
-  if (options) options->ForEach([&](const Ref<Object>& item) {
+  if (element.HasOptions()) element.Options()->ForEach([&](const Ref<Object>& item) {
     const auto* option = ExactCast<OptVal>(item.get());
     if (!option) return;
     json.BeginObject();
@@ -40,7 +41,7 @@ void WriteElements(JsonWriter& json, Collection& elements) {
     json.Key("maxlength"), json.Int(element->Maxlength());
     json.Key("multiple"), json.Bool(IsTrue(element->Multiple()));
     json.Key("name"), json.String(element->Name());
-    json.Key("options"), WriteOptions(json, element->OptionsIfSet());
+    json.Key("options"), WriteOptions(json, *element);
     json.Key("type"), json.String(element->ElementType());
     json.Key("value"), json.String(element->Value());
     json.EndObject();
@@ -51,7 +52,7 @@ void WriteElements(JsonWriter& json, Collection& elements) {
 }  // namespace
 
 void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
-  const PreparedRequest request = PrepareRequest(form);
+  const std::optional<HttpRequest> request = PrepareFormRequest(form).request;
   json.BeginObject();
   json.Key("accepted"), json.Bool(accepted);
   json.Key("action"), json.String(form.Action());
@@ -59,12 +60,12 @@ void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
   json.Key("index"), json.Int(index);
   json.Key("method"), json.String(form.Method());
   json.Key("name"), json.String(form.Name());
-  json.Key("query"), WriteTextOrNull(json, request.query);
+  json.Key("query"), WriteTextOrNull(json, request ? &request->query : nullptr);
   json.Key("raw"), json.String(form.RawFormData());
   json.Key("request");
   json.BeginObject();
-  json.Key("header"), WriteTextOrNull(json, request.control.header);
-  json.Key("url"), WriteTextOrNull(json, request.control.url);
+  json.Key("header"), WriteTextOrNull(json, request ? IfSet(request->header) : nullptr);
+  json.Key("url"), WriteTextOrNull(json, request ? IfSet(request->url) : nullptr);
   json.EndObject();
   json.EndObject();
 }

@@ -1,36 +1,40 @@
 #include "form_request.hpp"
 
+#include "pelmet/error.hpp"
 #include "utf8.hpp"
 
 namespace pelmet::tool {
 
-PreparedRequest PrepareRequest(HTMLForm& form) {
-  PreparedRequest request;
-  request.method = form.Method();
-  // The query SetQuery builds is the one Query would give: built once here.
-  request.prepared = IsTrue(form.SetQuery(&request.control, request.query));
-  return request;
+PreparedRequest PrepareFormRequest(HTMLForm& form) {
+  PreparedRequest prepared;
+  prepared.method = form.Method();
+  try {
+    prepared.request = PrepareRequest(form);
+  } catch (const AutomationError&) {
+    // A member that is no control of ours: no query, so no request either.
+  }
+  return prepared;
 }
 
-void PrintRequest(std::ostream& out, const PreparedRequest& request) {
+void PrintRequest(std::ostream& out, const PreparedRequest& prepared) {
+  const std::optional<HttpRequest>& request = prepared.request;
   out << "Query: ";
-  if (!request.query)
+  if (!request)
     out << "(cannot be built)";
-  else if (request.query->empty())
+  else if (request->query.empty())
     out << "(empty)";
   else
-    out << EncodeUtf8(*request.query);
+    out << EncodeUtf8(request->query);
   out << '\n';
-  const RecordingHttpControl& control = request.control;
-  if (!request.prepared) {
+  if (!request) {
     out << "Request: not prepared, SetQuery failed\n";
-  } else if (!control.url) {
-    out << "Request: none, method \"" << EncodeUtf8(request.method) << "\" sends nothing\n";
-  } else if (!control.header) {
-    out << "Request:\nGET " << EncodeUtf8(*control.url) << '\n';
+  } else if (!request->url) {
+    out << "Request: none, method \"" << EncodeUtf8(prepared.method) << "\" sends nothing\n";
+  } else if (!request->header) {
+    out << "Request:\nGET " << EncodeUtf8(*request->url) << '\n';
   } else {
     // The header text carries its own CR LF line ends and the body.
-    out << "Request:\nPOST " << EncodeUtf8(*control.url) << '\n' << EncodeUtf8(*control.header) << '\n';
+    out << "Request:\nPOST " << EncodeUtf8(*request->url) << '\n' << EncodeUtf8(*request->header) << '\n';
   }
 }
 

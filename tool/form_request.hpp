@@ -5,22 +5,20 @@
 #include <ostream>
 
 #include "pelmet/html_form.hpp"
-#include "recording_http_control.hpp"
+#include "pelmet/http_request.hpp"
 
 namespace pelmet::tool {
 
 struct PreparedRequest {
-  std::optional<Text> query;  // empty when the query could not be built
-  bool prepared = false;      // what SetQuery returned
-  Text method;                // as the form holds it
-  RecordingHttpControl control;
+  std::optional<HttpRequest> request;  // empty when the query could not be built
+  Text method;                         // as the form holds it
 };
 
-// Runs SetQuery against a fresh recording control, keeping the query it built.
-PreparedRequest PrepareRequest(HTMLForm& form);
+// The form's query and request (PrepareRequest), built once.
+PreparedRequest PrepareFormRequest(HTMLForm& form);
 
 // "Query:" and "Request:" lines; the request as it would go on the wire:
 // the GET URL, or the POST line, headers and body exactly as written.
-void PrintRequest(std::ostream& out, const PreparedRequest& request);
+void PrintRequest(std::ostream& out, const PreparedRequest& prepared);
 
 }  // namespace pelmet::tool

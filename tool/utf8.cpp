@@ -8,7 +8,7 @@
 
 #include "ordered_parallel.hpp"
 #include "page_mapping.hpp"
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -234,5 +234,7 @@ std::string EncodeUtf8(TextView text) {
   }
   return out;
 }
+
+std::string Quoted(TextView text) { return '"' + EncodeUtf8(text) + '"'; }
 
 }  // namespace pelmet::tool

@@ -27,4 +27,8 @@ Text ReadUtf8(std::FILE* in, std::size_t expectedBytes);
 // Encodes UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string EncodeUtf8(TextView text);
 
+// EncodeUtf8 between double quotes, so that empty and space-only texts stay
+// visible in messages and readable output.
+std::string Quoted(TextView text);
+
 }  // namespace pelmet::tool

@@ -27,7 +27,9 @@ class ForeignItem : public Object {
 class Collection : public Object {
  public:
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(entries_.size()); }
-  bool Empty() const noexcept { return entries_.empty(); }
+
+  // Room for `count` members in all, so that adding them allocates no more.
+  void Reserve(std::size_t count) { entries_.reserve(count); }
 
   void Add(Ref<Object> item) {
     // The parser's lists (controls, options) mostly grow past a few members:
