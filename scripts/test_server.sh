@@ -14,16 +14,27 @@ cd "$root"
 
 # --- Tools, installed only when missing -------------------------------------
 source "$root/scripts/lib/packages.sh"
+source "$root/scripts/lib/host.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
   cmake ninja-build python3
-# 32-bit Wine, for the suite against the 32-bit DLL (the one that ships).
-if ! { ensure_architecture i386 && ensure_packages wine32:i386; }; then
-  echo "NOTE: wine32 could not be installed here."
-fi
-# Once wine32 is there, Debian's `wine` starts the 32-bit loader; 64-bit
-# programs need the 64-bit one.
+# Each suite names its loader: once wine32 is installed, Debian's `wine`
+# wrapper (and `wineboot` and `winepath`, which go through it) always starts
+# the 32-bit loader, which cannot run at all on a host without 32-bit support.
 wine64_loader=/usr/lib/wine/wine64
-[[ -x $wine64_loader ]] || wine64_loader=wine
+wine32_loader=/usr/lib/wine/wine
+# 32-bit Wine, for the suite against the 32-bit DLL (the one that ships).
+run32=0
+if host_runs_32bit "$root"; then
+  if ensure_architecture i386 && ensure_packages wine32:i386 && [[ -x $wine32_loader ]]; then
+    run32=1
+  else
+    echo "NOTE: 32-bit suite not run: wine32 could not be installed here; build-win32/Pelmet.dll is built and its exports and resources checked."
+  fi
+else
+  reason="this host cannot execute 32-bit programs"
+  [[ -n ${PELMET_HOST_RUNS_32BIT:-} ]] && reason="PELMET_HOST_RUNS_32BIT=$PELMET_HOST_RUNS_32BIT"
+  echo "NOTE: 32-bit suite not run: $reason; build-win32/Pelmet.dll is built and its exports and resources checked."
+fi
 
 # --- Builds -------------------------------------------------------------------
 build() {  # build <dir> <triple>
@@ -94,41 +105,40 @@ check_report() {  # check_report <name> <output file>
 }
 
 run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine loader>
-  local dir=$1 system=$2 wine=$3
+  local dir=$1 system=$2 loader=$3
   local prefix="$root/$dir/wine-prefix"
   rm -rf "$prefix"
-  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  echo "== Wine suite for $dir (fresh prefix $prefix)"
-  timeout 300 wineboot -i >/dev/null 2>&1 || true
-  local dll client
-  dll=$(winepath -w "$root/$dir/Pelmet.dll")
-  client=$(winepath -w "$root/$dir/pelmet_server_client.exe")
-  if ! timeout 120 "$wine" "C:\\windows\\$system\\regsvr32.exe" /s "$dll"; then
+  # WINELOADER makes every process Wine starts on its own (the prefix set-up,
+  # services) use this loader too.
+  export WINEPREFIX=$prefix WINELOADER=$loader WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  echo "== Wine suite for $dir (fresh prefix $prefix, loader $loader)"
+  timeout 300 "$loader" wineboot -i >/dev/null 2>&1 || true
+  windows_path() { "$loader" winepath -w "$1"; }
+  local dll
+  dll=$(windows_path "$root/$dir/Pelmet.dll")
+  if ! timeout 120 "$loader" "C:\\windows\\$system\\regsvr32.exe" /s "$dll"; then
     fail "regsvr32 $dir/Pelmet.dll"
   fi
-  local script out
+  run_checked() {  # run_checked <report name> <Windows program> [arguments...]
+    local name=$1 out="$root/$dir/$1.out"
+    shift
+    timeout 300 "$loader" "$@" >"$out" 2>&1 || true
+    check_report "$name" "$out"
+  }
+  local script
   for script in forms.vbs forms.js hostile.vbs hostile.js; do
-    out="$root/$dir/$script.out"
-    timeout 300 "$wine" "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(winepath -w "$root/tests/server/$script")" >"$out" 2>&1 || true
-    check_report "$script" "$out"
+    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/server/$script")"
   done
-  out="$root/$dir/client.out"
-  timeout 300 "$wine" "$client" "$dll" >"$out" 2>&1 || true
-  check_report client "$out"
-  out="$root/$dir/hostile.out"
-  timeout 300 "$wine" "$(winepath -w "$root/$dir/pelmet_server_hostile.exe")" "$dll" >"$out" 2>&1 || true
-  check_report hostile "$out"
+  run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
+  run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
+  # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true
-  unset WINEPREFIX
+  unset WINEPREFIX WINELOADER
 }
 
 run_suite build-win64 system32 "$wine64_loader"
-if [[ -e /usr/lib/i386-linux-gnu/wine/i386-windows/ntdll.dll ||
-      -e /usr/lib/wine/i386-windows/ntdll.dll ]]; then
-  run_suite build-win32 syswow64 wine
-else
-  echo "NOTE: 32-bit suite not run: this machine's Wine runs 64-bit programs only (no wine32); build-win32/Pelmet.dll was built and its exports and resources checked."
+if ((run32)); then
+  run_suite build-win32 syswow64 "$wine32_loader"
 fi
 
 if ((failed)); then

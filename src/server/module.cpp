@@ -153,11 +153,10 @@ void Unregister() {
   const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
   const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
   HRESULT libHr = S_OK;
-  BSTR registeredPath = nullptr;
-  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_Pelmet, 1, 0, 0x0409, &registeredPath))) {
-    SysFreeString(registeredPath);
+  // Only a registered library is unregistered: a second unregistration succeeds.
+  Bstr registeredPath;
+  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_Pelmet, 1, 0, 0x0409, registeredPath.put())))
     libHr = UnRegisterTypeLib(LIBID_Pelmet, 1, 0, 0x0409, ThisSysKind());
-  }
   for (const LONG rc : {classRc, progRc})
     if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
   ThrowIfFailedStatus(libHr);
