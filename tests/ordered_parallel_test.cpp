@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -47,7 +49,36 @@ TEST(OrderedParallelTest, NeverHoldsMoreThanAheadResults) {
       [&](std::size_t) { ++used; });
   EXPECT_EQ(used, 300u);
   EXPECT_LE(mostHeld, kAhead);
-  EXPECT_GE(mostHeld, 2u);  // the threads did work side by side
+}
+
+// With two threads or more, the next piece is made while one is still
+// being made: piece 0 is not finished until piece 1 has begun. Made one
+// after the other, piece 0 would wait for ever; the bounded wait only keeps
+// such a fault from hanging the test, it measures nothing.
+TEST(OrderedParallelTest, MakesPiecesSideBySide) {
+  for (const unsigned threads : {2u, 8u}) {
+    SCOPED_TRACE(threads);
+    std::mutex mutex;
+    std::condition_variable begun;
+    bool secondBegun = false;
+    bool firstSawSecond = false;
+    std::vector<std::size_t> used;
+    MakeInOrder(
+        4, threads, 4,
+        [&](std::size_t i) {
+          std::unique_lock lock(mutex);
+          if (i == 1) {
+            secondBegun = true;
+            begun.notify_all();
+          } else if (i == 0) {
+            firstSawSecond = begun.wait_for(lock, std::chrono::minutes(1), [&] { return secondBegun; });
+          }
+          return i;
+        },
+        [&](std::size_t i) { used.push_back(i); });
+    EXPECT_TRUE(firstSawSecond);
+    EXPECT_EQ(used, (std::vector<std::size_t>{0, 1, 2, 3}));
+  }
 }
 
 TEST(OrderedParallelTest, FirstFailureReachesTheCallerAndStopsTheWork) {
