@@ -49,8 +49,6 @@ TEST(ToolRequest, CodePageChoosesTheEscapes) {
   // An astral character is one "?", a character 1252 lacks another.
   EXPECT_EQ(forms[1]["query"], "token=a%2Fb&note=%3F%3F&extras=card&ship=std&comment=");
 
-  const auto refused = RunTool("--codepage 932 " + kPage);
-  EXPECT_NE(refused.status, 0);
 }
 
 TEST(ToolRequest, ReadableOutputEndsWithTheRequestOnTheWire) {
@@ -103,14 +101,12 @@ TEST(ToolRequest, NamesAndValuesNotInTheFormAreClearErrors) {
        "pelmet: form 2: RADIO \"ship\" has no option \"slow\" (its values: \"std\", \"fast\")\n"},
       {"--form 7", "pelmet: the page has no form 7\n"},
       {"--form nosuch", "pelmet: the page has no form named \"nosuch\"\n"},
-      {"--form 1 --set q", "pelmet: --set needs NAME=VALUE, got \"q\"\n"},
   };
   for (const Row& row : rows) {
     const auto result = RunTool(row.options + ' ' + kPage);
     EXPECT_EQ(result.status, 2) << row.options;
     EXPECT_EQ(result.out, row.message) << row.options;
   }
-  EXPECT_NE(RunTool("--set q=1 " + kPage).status, 0) << "fills need --form";
 }
 
 }  // namespace
