@@ -51,11 +51,13 @@ TEST(ToolRequest, CodePageChoosesTheEscapes) {
 
 }
 
-TEST(ToolRequest, ReadableOutputEndsWithTheRequestOnTheWire) {
+// The request as it goes on the wire, each line ended by LF.
+TEST(ToolRequest, ReadableOutputEndsWithTheRequest) {
   const auto post = RunTool("--form order " + kPage);
   ASSERT_EQ(post.status, 0) << post.out;
   const std::string body = "token=a%2Fb&note=%F0%9F%98%80%E3%81%82&extras=card&ship=std&comment=";
-  const std::string wire = "Request:\nPOST /order\n" + Header(body) + '\n';
+  const std::string wire = "Request:\nPOST /order\nAccept: */*\nContent-Type: application/x-www-form-urlencoded\n"
+                           "Content-Length: " + std::to_string(body.size()) + "\n\n" + body + '\n';
   ASSERT_GE(post.out.size(), wire.size());
   EXPECT_EQ(post.out.substr(post.out.size() - wire.size()), wire) << post.out;
   EXPECT_EQ(post.out.find("Form 1"), std::string::npos) << "only the chosen form is shown";

@@ -109,7 +109,9 @@ TEST(ToolTest, ReadableOutputListsControls) {
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_NE(result.out.find("Form 1: name \"search\", method GET, action \"/find\""), std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("Form 2 (not accepted)"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nForm 2 (not accepted: the form tag has no ACTION): name \"noaction\", method POST\n\n"),
+            std::string::npos)
+      << result.out;
   EXPECT_NE(result.out.find("(*) \"en\" \"English\""), std::string::npos) << result.out;
 }
 
@@ -123,7 +125,7 @@ TEST(ToolTest, MissingFileIsOneLineErrorWithStatus2) {
 TEST(ToolTest, PageWithoutFormsGivesEmptyList) {
   const Result result = RunTool("--json - < /dev/null");
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"forms":[]})"));
+  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"forms":[],"unclosed_form_tag":null})"));
 }
 
 // An ASCII page of many small forms of several kinds: accepted or not, with
@@ -178,6 +180,8 @@ TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
     EXPECT_EQ(form["action"], pelmet::Narrow(walker->Action()));
     EXPECT_EQ(form["elements"].size(), static_cast<std::size_t>(walker->FormElements()->Count()));
     EXPECT_EQ(form["query"], pelmet::Narrow(walker->Query()));
+    EXPECT_EQ(form["reason"].is_null(), pelmet::IsTrue(found));
+    EXPECT_EQ(form["request"]["url"].is_null(), !pelmet::IsTrue(found));
   }
   EXPECT_EQ(i, forms.size());
   EXPECT_EQ(i, static_cast<std::size_t>(kForms));
@@ -187,7 +191,7 @@ TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
   std::size_t at = 0;
   for (int index = 1; index <= kForms; ++index) {
     const bool accepted = index % 4 == 1 || index % 4 == 2;  // no ACTION, or ended early by "</b form>"
-    at = readable.out.find("Form " + std::to_string(index) + (accepted ? ":" : " (not accepted)"), at);
+    at = readable.out.find("Form " + std::to_string(index) + (accepted ? ":" : " (not accepted: "), at);
     ASSERT_NE(at, std::string::npos) << "form " << index;
   }
 }

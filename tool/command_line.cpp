@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "readable_text.hpp"
 #include "utf8.hpp"
 
 namespace pelmet::tool {
@@ -69,7 +70,7 @@ FormChoice::FormChoice(const std::string& argument) {
   if (argument.empty()) throw UsageError("--form needs a form's number (from 1) or its NAME, got an empty argument");
   if (argument.find_first_not_of("0123456789") != std::string::npos) {
     name_ = DecodeUtf8(argument);
-    description_ = "form named \"" + EncodeUtf8(name_) + '"';
+    description_ = "form named " + Quoted(name_);
     return;
   }
   const std::size_t zeros = std::min(argument.find_first_not_of('0'), argument.size());

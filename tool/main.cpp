@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_verdict.hpp"
 #include "command_line.hpp"
 #include "form_blocks.hpp"
 #include "form_description.hpp"
@@ -51,6 +52,14 @@ void FlushOutput() {
   CheckOutput();
 }
 
+// "A form tag was found ..." for a walk that ended at a form tag with no
+// closing tag after it, so that a page cut short does not look complete.
+std::optional<std::size_t> UnclosedFormTagLine(pelmet::TextView page, const std::vector<pelmet::TextView>& blocks) {
+  const std::optional<std::size_t> at = pelmet::tool::FindUnclosedFormTag(page, blocks);
+  if (!at) return std::nullopt;
+  return pelmet::tool::LineOf(page, *at);
+}
+
 // Exit statuses: 0 done, 1 the output could not be written, 2 anything
 // wrong with what was asked for (the command line, the page file, --form
 // and its fills).
@@ -64,6 +73,7 @@ int Run(const Options& options) {
   }
   const auto format = options.json ? pelmet::tool::OutputFormat::Json : pelmet::tool::OutputFormat::Readable;
   const std::vector<pelmet::TextView> blocks = pelmet::tool::FindFormBlocks(page);
+  const std::optional<std::size_t> unclosedLine = UnclosedFormTagLine(page, blocks);
 
   // JSON: one document, streamed a form to a line. Readable: a blank line
   // between forms.
@@ -95,6 +105,11 @@ int Run(const Options& options) {
       if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
       const pelmet::tool::ReadBlock read = pelmet::tool::ReadFormBlock(blocks[i], *options.codePage);
       if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
+      if (!read.verdict.Accepted() && !options.fillSteps.empty()) {
+        std::cerr << "pelmet: " << choice.Describe() << " was not accepted ("
+                  << pelmet::tool::ReasonText(read.verdict) << "), so it cannot be filled\n";
+        return 2;
+      }
       try {
         for (const FillStep& step : options.fillSteps) pelmet::tool::ApplyFillStep(*read.form, step);
       } catch (const FillError& error) {
@@ -102,7 +117,7 @@ int Run(const Options& options) {
         return 2;
       }
       pelmet::tool::FormDescriber describer(format);
-      emit(describer.Describe(static_cast<int>(i + 1), read.accepted, *read.form));
+      emit(describer.Describe(static_cast<int>(i + 1), read.verdict, *read.form));
       break;
     }
     if (described == 0) {
@@ -114,8 +129,19 @@ int Run(const Options& options) {
   errno = 0;
   if (options.json) {
     json.EndArray();
+    json.Key("unclosed_form_tag");
+    if (unclosedLine) {
+      json.BeginObject();
+      json.Key("line"), json.Int(static_cast<std::int64_t>(*unclosedLine));
+      json.EndObject();
+    } else {
+      json.Null();
+    }
     json.EndObject();
     json.EndDocument();
+  } else if (unclosedLine && !options.form) {
+    if (described > 0) std::cout << '\n';
+    std::cout << "A form tag was found on line " << *unclosedLine << ", but no closing FORM tag after it.\n";
   } else if (described == 0) {
     std::cout << "No forms found.\n";
   }
