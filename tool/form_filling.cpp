@@ -4,7 +4,7 @@
 
 #include "pelmet/element_kind.hpp"
 #include "pelmet/opt_val.hpp"
-#include "utf8.hpp"
+#include "readable_text.hpp"
 
 namespace pelmet::tool {
 
@@ -46,7 +46,7 @@ HTMLFormElement& FindControl(HTMLForm& form, const FillStep& step) {
   if (!otherKind) throw FillError("the form has no control named " + Quoted(step.name));
   const Text& type = otherKind->ElementType();
   throw FillError("control " + Quoted(step.name) + " is " +
-                  (type.empty() ? std::string("of no type") : "a " + EncodeUtf8(type)) + ", not " +
+                  (type.empty() ? std::string("of no type") : "a " + Readable(type)) + ", not " +
                   Wanted(step.kind));
 }
 
@@ -63,7 +63,7 @@ void Select(HTMLFormElement& element, const FillStep& step) {
   if (!chosen) {
     std::string known;
     for (const OptVal* option : choices) known += (known.empty() ? "" : ", ") + Quoted(option->Value());
-    throw FillError(EncodeUtf8(element.ElementType()) + ' ' + Quoted(step.name) + " has no option " +
+    throw FillError(Readable(element.ElementType()) + ' ' + Quoted(step.name) + " has no option " +
                     Quoted(step.value) + " (its values: " + (known.empty() ? "none" : known) + ')');
   }
   if (!IsTrue(element.Multiple()))

@@ -7,15 +7,13 @@ namespace pelmet::tool {
 
 namespace {
 
-void WriteTextOrNull(JsonWriter& json, const Text* text) {
+void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
   if (text) {
     json.String(*text);
   } else {
     json.Null();
   }
 }
-
-const Text* IfSet(const std::optional<Text>& text) { return text ? &*text : nullptr; }
 
 void WriteOptions(JsonWriter& json, HTMLFormElement& element) {
   json.BeginArray();
@@ -51,21 +49,26 @@ void WriteElements(JsonWriter& json, Collection& elements) {
 
 }  // namespace
 
-void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
-  const std::optional<HttpRequest> request = PrepareFormRequest(form).request;
+void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form) {
+  const PreparedRequest request = PrepareFormRequest(form, verdict.Accepted());
   json.BeginObject();
-  json.Key("accepted"), json.Bool(accepted);
+  json.Key("accepted"), json.Bool(verdict.Accepted());
   json.Key("action"), json.String(form.Action());
   json.Key("elements"), WriteElements(json, *form.FormElements());
   json.Key("index"), json.Int(index);
   json.Key("method"), json.String(form.Method());
   json.Key("name"), json.String(form.Name());
-  json.Key("query"), WriteTextOrNull(json, request ? &request->query : nullptr);
+  json.Key("query"), WriteTextOrNull(json, request.query);
   json.Key("raw"), json.String(form.RawFormData());
+  if (const char16_t* reason = ReasonCode(verdict.kind)) {
+    json.Key("reason"), json.String(reason);
+  } else {
+    json.Key("reason"), json.Null();
+  }
   json.Key("request");
   json.BeginObject();
-  json.Key("header"), WriteTextOrNull(json, request ? IfSet(request->header) : nullptr);
-  json.Key("url"), WriteTextOrNull(json, request ? IfSet(request->url) : nullptr);
+  json.Key("header"), WriteTextOrNull(json, request.header);
+  json.Key("url"), WriteTextOrNull(json, request.url);
   json.EndObject();
   json.EndObject();
 }

@@ -1,40 +1,49 @@
 #include "form_request.hpp"
 
 #include "pelmet/error.hpp"
-#include "utf8.hpp"
+#include "pelmet/http_request.hpp"
+#include "readable_text.hpp"
 
 namespace pelmet::tool {
 
-PreparedRequest PrepareFormRequest(HTMLForm& form) {
+PreparedRequest PrepareFormRequest(HTMLForm& form, bool accepted) {
   PreparedRequest prepared;
   prepared.method = form.Method();
   try {
-    prepared.request = PrepareRequest(form);
+    if (!accepted) {
+      prepared.query = form.Query();
+      return prepared;
+    }
+    HttpRequest request = PrepareRequest(form);
+    prepared.query = std::move(request.query);
+    prepared.url = std::move(request.url);
+    prepared.header = std::move(request.header);
+    prepared.prepared = true;
   } catch (const AutomationError&) {
     // A member that is no control of ours: no query, so no request either.
   }
   return prepared;
 }
 
-void PrintRequest(std::ostream& out, const PreparedRequest& prepared) {
-  const std::optional<HttpRequest>& request = prepared.request;
+void PrintRequest(std::ostream& out, const PreparedRequest& request) {
   out << "Query: ";
-  if (!request)
+  if (!request.query)
     out << "(cannot be built)";
-  else if (request->query.empty())
+  else if (request.query->empty())
     out << "(empty)";
   else
-    out << EncodeUtf8(request->query);
+    out << Readable(*request.query);
   out << '\n';
-  if (!request) {
+  if (!request.prepared) {
     out << "Request: not prepared, SetQuery failed\n";
-  } else if (!request->url) {
-    out << "Request: none, method \"" << EncodeUtf8(prepared.method) << "\" sends nothing\n";
-  } else if (!request->header) {
-    out << "Request:\nGET " << EncodeUtf8(*request->url) << '\n';
+  } else if (!request.url) {
+    out << "Request: none, method " << Quoted(request.method) << " sends nothing\n";
   } else {
-    // The header text carries its own CR LF line ends and the body.
-    out << "Request:\nPOST " << EncodeUtf8(*request->url) << '\n' << EncodeUtf8(*request->header) << '\n';
+    // The request line, with no space after the method when the URL is empty.
+    out << "Request:\n" << (request.header ? "POST" : "GET") << (request.url->empty() ? "" : " ")
+        << Readable(*request.url) << '\n';
+    // The header lines, the empty line and the body.
+    if (request.header) out << ReadableLines(*request.header) << '\n';
   }
 }
 
