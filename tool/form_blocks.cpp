@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ascii_fold.hpp"
 #include "ordered_parallel.hpp"
 
 namespace pelmet::tool {
@@ -48,11 +47,7 @@ std::optional<std::size_t> FindUnclosedFormTag(TextView page, const std::vector<
   // The walk's next search starts at the last block's ">".
   std::size_t at = 0;
   if (!blocks.empty()) at = static_cast<std::size_t>(blocks.back().data() - page.data()) + blocks.back().size() - 1;
-  while ((at = page.find(u'<', at)) != TextView::npos) {
-    if (HoldsFolded(page, at, "<FORM")) return at;
-    ++at;
-  }
-  return std::nullopt;
+  return FindFormTag(page, at);
 }
 
 std::size_t LineOf(TextView page, std::size_t position) noexcept {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "pelmet/text.hpp"
@@ -21,5 +22,24 @@ struct FormBlockSpan {
 // first and read them (HTMLForm::ReadFormBlock) in any order, each on its
 // own object. The rules are in docs/scanning.md.
 std::optional<FormBlockSpan> FindFormBlock(TextView page, std::size_t from) noexcept;
+
+// Position of the first "<FORM" (any case) at or after `from`, where a
+// block would start; nothing when there is none. Where FindFormBlock finds
+// nothing but this finds a tag, that tag has no closing tag after it.
+std::optional<std::size_t> FindFormTag(TextView page, std::size_t from) noexcept;
+
+// Whether a block is accepted, or the first reason it is not, in the order
+// reading a block checks them.
+enum class BlockAcceptance : std::uint8_t {
+  Accepted,
+  NoFormTag,         // no "<FORM" at all (never so for a block FindFormBlock found)
+  NoClosingFormTag,  // it does not end with "</FORM>" (it ends at "</form >", "</forms>", ...)
+  FormTagNotClosed,  // the form tag's first ">" is the one that ends "</FORM>"
+  NoAction,          // the form tag has no ACTION, or an empty one
+};
+
+// The verdict HTMLForm::ReadFormBlock reaches on `block`, found without
+// reading the block's controls.
+BlockAcceptance JudgeFormBlock(TextView block) noexcept;
 
 }  // namespace pelmet

@@ -76,7 +76,7 @@ VBool HTMLForm::ReadFormBlock(TextView block) {
   method_ = std::move(form.method);
   action_ = form.action;
   formElements_ = MakeElements(form.controls);
-  return ToVBool(form.accepted);
+  return ToVBool(form.verdict == BlockAcceptance::Accepted);
 }
 
 VBool HTMLForm::SetQuery(HttpControl* httpCtl) noexcept {

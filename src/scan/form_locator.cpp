@@ -51,35 +51,50 @@ std::size_t FindFormEnd(TextView block) noexcept {
   return FindFolded(block, block.size() - kClosingTag.size(), kClosingTag);
 }
 
-}  // namespace
+// Where a block's form tag and body lie, once the block has passed the
+// checks that come before its ACTION is read.
+struct FormTagPlace {
+  BlockAcceptance verdict;  // Accepted: the tag is there to be read
+  TextView tag;             // what follows "<FORM" up to the tag's ">"
+  TextView body;            // between the tag's ">" and "</FORM>"
+};
 
-ParsedForm ParseForm(TextView block) {
+FormTagPlace PlaceFormTag(TextView block) noexcept {
   constexpr std::size_t kFormTagLength = 5;  // "<FORM"
   constexpr std::size_t kClosingTagEnd = 6;  // from the "<" of "</FORM>" to its ">"
-  ParsedForm form;
   const std::size_t start = FindFolded(block, 0, "<FORM");
-  if (start == npos) return form;
+  if (start == npos) return {BlockAcceptance::NoFormTag, {}, {}};
   // A block whose closing tag is not exactly "</FORM>" ("</form >",
   // "</forms>") was found, but its form tag is not even read.
   const std::size_t closing = FindFormEnd(block);
-  if (closing == npos) return form;
+  if (closing == npos) return {BlockAcceptance::NoClosingFormTag, {}, {}};
   // The form tag must be closed before that closing tag's ">".
   const std::size_t tagEnd = FindChar(block, start, u'>');
-  if (tagEnd == npos || tagEnd >= closing + kClosingTagEnd) return form;
+  if (tagEnd == npos || tagEnd >= closing + kClosingTagEnd) return {BlockAcceptance::FormTagNotClosed, {}, {}};
+  // An attribute glued to "<FORM" ("<FORMACTION=") stands at the start of
+  // the tag text and is not read. "</FORM" holds no ">", so the form tag
+  // ends before the closing tag begins.
+  return {BlockAcceptance::Accepted, block.substr(start + kFormTagLength, tagEnd - start - kFormTagLength),
+          block.substr(tagEnd + 1, closing - tagEnd - 1)};
+}
 
-  // The tag text: what follows "<FORM" up to its ">". An attribute glued to
-  // "<FORM" ("<FORMACTION=") stands at the start of this text and is not read.
-  const TextView tag = block.substr(start + kFormTagLength, tagEnd - start - kFormTagLength);
-  form.name = GetTagValue("NAME", tag);
-  form.action = GetTagValue("ACTION", tag);
-  form.method = UpperCase(GetTagValue("METHOD", tag, u"GET"));
+}  // namespace
+
+ParsedForm ParseForm(TextView block) {
+  ParsedForm form;
+  const FormTagPlace place = PlaceFormTag(block);
+  form.verdict = place.verdict;
+  if (place.verdict != BlockAcceptance::Accepted) return form;
+  form.name = GetTagValue("NAME", place.tag);
+  form.action = GetTagValue("ACTION", place.tag);
+  form.method = UpperCase(GetTagValue("METHOD", place.tag, u"GET"));
   // A form without an ACTION (or with an empty one) is not accepted, and its
   // body is not read: it has nowhere to be sent.
-  if (form.action.empty()) return form;
-
-  form.accepted = true;
-  // "</FORM" holds no ">", so the form tag ends before the closing tag begins.
-  form.controls = ParseFormElements(block.substr(tagEnd + 1, closing - tagEnd - 1));
+  if (form.action.empty()) {
+    form.verdict = BlockAcceptance::NoAction;
+    return form;
+  }
+  form.controls = ParseFormElements(place.body);
   return form;
 }
 
@@ -91,11 +106,23 @@ namespace pelmet {
 // first closing tag with "FORM" anywhere in its text ends it. A "<FORM"
 // without such a closing tag after it ends the walk.
 std::optional<FormBlockSpan> FindFormBlock(TextView page, std::size_t from) noexcept {
-  const std::size_t first = scan::FindFolded(page, from, "<FORM");
-  if (first == scan::npos) return std::nullopt;
-  const std::size_t last = scan::FindFormClosingTag(page, first);
+  const std::optional<std::size_t> first = FindFormTag(page, from);
+  if (!first) return std::nullopt;
+  const std::size_t last = scan::FindFormClosingTag(page, *first);
   if (last == scan::npos) return std::nullopt;
-  return FormBlockSpan{first, last};
+  return FormBlockSpan{*first, last};
+}
+
+std::optional<std::size_t> FindFormTag(TextView page, std::size_t from) noexcept {
+  const std::size_t at = scan::FindFolded(page, from, "<FORM");
+  if (at == scan::npos) return std::nullopt;
+  return at;
+}
+
+BlockAcceptance JudgeFormBlock(TextView block) noexcept {
+  const scan::FormTagPlace place = scan::PlaceFormTag(block);
+  if (place.verdict != BlockAcceptance::Accepted) return place.verdict;
+  return scan::GetTagValue("ACTION", place.tag).empty() ? BlockAcceptance::NoAction : BlockAcceptance::Accepted;
 }
 
 }  // namespace pelmet

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pelmet/element_kind.hpp"
+#include "pelmet/form_block.hpp"
 #include "pelmet/text.hpp"
 
 namespace pelmet::scan {
@@ -34,9 +35,9 @@ struct ParsedControl {
 };
 
 struct ParsedForm {
-  // The block was accepted: its form tag is closed before "</FORM>" and has
-  // an ACTION. Only an accepted form's body is read for controls.
-  bool accepted = false;
+  // Accepted, or why not. Only an accepted form's body is read for controls;
+  // the form tag is read unless the block has none that counts.
+  BlockAcceptance verdict = BlockAcceptance::NoFormTag;
   TextView name;
   Text method;  // upper case
   TextView action;
