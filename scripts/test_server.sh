@@ -14,16 +14,27 @@ cd "$root"
 
 # --- Tools, installed only when missing -------------------------------------
 source "$root/scripts/lib/packages.sh"
+source "$root/scripts/lib/host.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
   cmake ninja-build python3
-# 32-bit Wine, for the suite against the 32-bit DLL (the one that ships).
-if ! { ensure_architecture i386 && ensure_packages wine32:i386; }; then
-  echo "NOTE: wine32 could not be installed here."
-fi
-# Once wine32 is there, Debian's `wine` starts the 32-bit loader; 64-bit
-# programs need the 64-bit one.
+# Each suite names its loader: once wine32 is installed, Debian's `wine`
+# wrapper (and `wineboot` and `winepath`, which go through it) always starts
+# the 32-bit loader, which cannot run at all on a host without 32-bit support.
 wine64_loader=/usr/lib/wine/wine64
-[[ -x $wine64_loader ]] || wine64_loader=wine
+wine32_loader=/usr/lib/wine/wine
+# 32-bit Wine, for the suite against the 32-bit DLL (the one that ships).
+run32=0
+if host_runs_32bit "$root"; then
+  if ensure_architecture i386 && ensure_packages wine32:i386 && [[ -x $wine32_loader ]]; then
+    run32=1
+  else
+    echo "NOTE: 32-bit suite not run: wine32 could not be installed here; build-win32/Pelmet.dll is built and its exports and resources checked."
+  fi
+else
+  reason="this host cannot execute 32-bit programs"
+  [[ -n ${PELMET_HOST_RUNS_32BIT:-} ]] && reason="PELMET_HOST_RUNS_32BIT=$PELMET_HOST_RUNS_32BIT"
+  echo "NOTE: 32-bit suite not run: $reason; build-win32/Pelmet.dll is built and its exports and resources checked."
+fi
 
 # --- Builds -------------------------------------------------------------------
 build() {  # build <dir> <triple>
@@ -65,15 +76,15 @@ check_binary() {  # check_binary <dll> <objdump> <format>
   imports=$("$objdump" -p "$dll" | awk '/DLL Name:/ {print tolower($3)}' | sort | tr '\n' ' ')
   for i in $imports; do
     case $i in
-      advapi32.dll|kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll) ;;
+      advapi32.dll|kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll|winhttp.dll) ;;
       *) fail "$dll needs $i (the run time must be linked statically)" ;;
     esac
   done
-  [[ $(grep -ao MSFT "$dll" | wc -l) -eq 2 ]] ||
-    fail "$dll does not embed two type libraries"
+  [[ $(grep -ao MSFT "$dll" | wc -l) -eq 3 ]] ||
+    fail "$dll does not embed three type libraries"
   local strings
   strings=$(strings -el "$dll")
-  for s in TYPELIB OLESelfRegister "$version_text" Pelmet.dll "Halyard HTML Form Object"; do
+  for s in TYPELIB OLESelfRegister "$version_text" Pelmet.dll "Halyard HTML Form Object" "Pelmet Web Client"; do
     grep -qxF -- "$s" <<<"$strings" || grep -qF -- "$s" "$dll" || fail "$dll lacks resource text '$s'"
   done
 }
@@ -100,42 +111,83 @@ check_report() {  # check_report <name> <output file>
   fi
 }
 
+# Pelmet.WebClient against a test server of its own on 127.0.0.1: the port
+# is the system's choice, the server stops itself after a bounded number of
+# requests or seconds, and is stopped by its process id whatever happens.
+web_server_pid=
+stop_web_server() {
+  if [[ -n $web_server_pid ]]; then
+    kill "$web_server_pid" 2>/dev/null || true
+    wait "$web_server_pid" 2>/dev/null || true
+    web_server_pid=
+  fi
+}
+trap stop_web_server EXIT
+
+run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
+  local dir=$1 system=$2 loader=$3
+  local ports="$root/$dir/web_server.ports"
+  rm -f "$ports"
+  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 400 --max-seconds 300 \
+    >"$root/$dir/web_server.log" 2>&1 &
+  web_server_pid=$!
+  local waited
+  for waited in $(seq 50); do
+    [[ -s $ports ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s $ports ]]; then
+    fail "the web test server did not start (tried $waited times)"
+    stop_web_server
+    return
+  fi
+  local port refused
+  read -r port refused <"$ports"
+  local script
+  for script in web.vbs web.js; do
+    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
+      "$(windows_path "$root/tests/server/$script")" "$port" "$refused"
+  done
+  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$refused"
+  stop_web_server
+}
+
 run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine loader>
-  local dir=$1 system=$2 wine=$3
+  local dir=$1 system=$2 loader=$3
   local prefix="$root/$dir/wine-prefix"
   rm -rf "$prefix"
-  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  echo "== Wine suite for $dir (fresh prefix $prefix)"
-  timeout 300 wineboot -i >/dev/null 2>&1 || true
-  local dll client
-  dll=$(winepath -w "$root/$dir/Pelmet.dll")
-  client=$(winepath -w "$root/$dir/pelmet_server_client.exe")
-  if ! timeout 120 "$wine" "C:\\windows\\$system\\regsvr32.exe" /s "$dll"; then
+  # WINELOADER makes every process Wine starts on its own (the prefix set-up,
+  # services) use this loader too.
+  export WINEPREFIX=$prefix WINELOADER=$loader WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  echo "== Wine suite for $dir (fresh prefix $prefix, loader $loader)"
+  timeout 300 "$loader" wineboot -i >/dev/null 2>&1 || true
+  windows_path() { "$loader" winepath -w "$1"; }
+  local dll
+  dll=$(windows_path "$root/$dir/Pelmet.dll")
+  if ! timeout 120 "$loader" "C:\\windows\\$system\\regsvr32.exe" /s "$dll"; then
     fail "regsvr32 $dir/Pelmet.dll"
   fi
-  local script out
+  run_checked() {  # run_checked <report name> <Windows program> [arguments...]
+    local name=$1 out="$root/$dir/$1.out"
+    shift
+    timeout 300 "$loader" "$@" >"$out" 2>&1 || true
+    check_report "$name" "$out"
+  }
+  local script
   for script in forms.vbs forms.js hostile.vbs hostile.js; do
-    out="$root/$dir/$script.out"
-    timeout 300 "$wine" "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(winepath -w "$root/tests/server/$script")" >"$out" 2>&1 || true
-    check_report "$script" "$out"
+    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/server/$script")"
   done
-  out="$root/$dir/client.out"
-  timeout 300 "$wine" "$client" "$dll" >"$out" 2>&1 || true
-  check_report client "$out"
-  out="$root/$dir/hostile.out"
-  timeout 300 "$wine" "$(winepath -w "$root/$dir/pelmet_server_hostile.exe")" "$dll" >"$out" 2>&1 || true
-  check_report hostile "$out"
+  run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
+  run_web_suite "$dir" "$system" "$loader"
+  run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
+  # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true
-  unset WINEPREFIX
+  unset WINEPREFIX WINELOADER
 }
 
 run_suite build-win64 system32 "$wine64_loader"
-if [[ -e /usr/lib/i386-linux-gnu/wine/i386-windows/ntdll.dll ||
-      -e /usr/lib/wine/i386-windows/ntdll.dll ]]; then
-  run_suite build-win32 syswow64 wine
-else
-  echo "NOTE: 32-bit suite not run: this machine's Wine runs 64-bit programs only (no wine32); build-win32/Pelmet.dll was built and its exports and resources checked."
+if ((run32)); then
+  run_suite build-win32 syswow64 "$wine32_loader"
 fi
 
 if ((failed)); then

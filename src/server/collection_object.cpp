@@ -65,7 +65,7 @@ class CollectionObject final : public CorePeer<CollectionObject, ::Collection, M
   }
 
   HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown** out) override {
-    return Get(out, [](Members& c) { return NewEnumerator(c); });
+    return Get(out, [](Members& c) { return NewEnumerator(c).detach(); });
   }
 };
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <concepts>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -24,6 +25,10 @@ class ComPtr {
   }
   ComPtr(const ComPtr& other) noexcept : ComPtr(other.p_) {}
   ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  // Takes over the reference of a pointer to a class or derived interface.
+  template <class U>
+    requires std::convertible_to<U*, T*>
+  ComPtr(ComPtr<U>&& other) noexcept : p_(other.detach()) {}
   ~ComPtr() { reset(); }
   ComPtr& operator=(ComPtr other) noexcept {
     std::swap(p_, other.p_);
@@ -75,6 +80,11 @@ class Bstr {
   ~Bstr() { SysFreeString(b_); }
 
   BSTR get() const noexcept { return b_; }
+  // For out-parameters: frees what is held and exposes the slot.
+  BSTR* put() noexcept {
+    SysFreeString(std::exchange(b_, nullptr));
+    return &b_;
+  }
   BSTR detach() noexcept { return std::exchange(b_, nullptr); }
 
  private:

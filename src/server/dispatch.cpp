@@ -1,5 +1,7 @@
 #include "dispatch.hpp"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "com_ptr.hpp"
@@ -10,39 +12,42 @@ namespace pelmet::server {
 
 namespace {
 
+// Gives descriptions borrowed from a type information back when dropped.
+class GiveBack {
+ public:
+  explicit GiveBack(ITypeInfo* info) noexcept : info_(info) {}
+  void operator()(TYPEATTR* attr) const noexcept { info_->ReleaseTypeAttr(attr); }
+  void operator()(FUNCDESC* desc) const noexcept { info_->ReleaseFuncDesc(desc); }
+
+ private:
+  ITypeInfo* info_;
+};
+template <class T>
+using Borrowed = std::unique_ptr<T, GiveBack>;
+
 // The function descriptions that share one dispatch id.
 class Members {
  public:
-  Members(ITypeInfo* info, DISPID id) : info_(info) {
+  Members(ITypeInfo* info, DISPID id) {
     TYPEATTR* attr = nullptr;
     if (FAILED(info->GetTypeAttr(&attr))) return;
-    const WORD count = attr->cFuncs;
-    info->ReleaseTypeAttr(attr);
+    const WORD count = Borrowed<TYPEATTR>(attr, GiveBack(info))->cFuncs;
     for (WORD i = 0; i < count; ++i) {
       FUNCDESC* desc = nullptr;
       if (FAILED(info->GetFuncDesc(i, &desc))) continue;
-      if (desc->memid == id) {
-        found_.push_back(desc);
-      } else {
-        info->ReleaseFuncDesc(desc);
-      }
+      Borrowed<FUNCDESC> owned(desc, GiveBack(info));
+      if (owned->memid == id) found_.push_back(std::move(owned));
     }
-  }
-  Members(const Members&) = delete;
-  Members& operator=(const Members&) = delete;
-  ~Members() {
-    for (FUNCDESC* desc : found_) info_->ReleaseFuncDesc(desc);
   }
 
   const FUNCDESC* Find(INVOKEKIND kind) const noexcept {
-    for (const FUNCDESC* desc : found_)
-      if (desc->invkind == kind) return desc;
+    for (const Borrowed<FUNCDESC>& desc : found_)
+      if (desc->invkind == kind) return desc.get();
     return nullptr;
   }
 
  private:
-  ITypeInfo* info_;
-  std::vector<FUNCDESC*> found_;
+  std::vector<Borrowed<FUNCDESC>> found_;
 };
 
 // Arguments a caller declared without a retval slot.
@@ -181,10 +186,7 @@ HRESULT DispatchGetTypeInfo(REFIID iid, UINT index, ITypeInfo** out) noexcept {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (index != 0) return DISP_E_BADINDEX;
-  return Guarded(iid, [&] {
-    *out = TypeInfoOf(iid);
-    (*out)->AddRef();
-  });
+  return Guarded(iid, [&] { *out = ComPtr<ITypeInfo>(TypeInfoOf(iid)).detach(); });
 }
 
 HRESULT DispatchGetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, DISPID* ids) noexcept {
@@ -196,20 +198,14 @@ HRESULT DispatchGetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, DISPID* i
       return DISP_E_UNKNOWNNAME;
     }
   }
-  ITypeInfo* info = nullptr;
-  const HRESULT hr = Guarded(iid, [&] { info = TypeInfoOf(iid); });
-  if (FAILED(hr)) return hr;
-  return info->GetIDsOfNames(names, count, ids);
+  return Guarded(iid, [&] { return TypeInfoOf(iid)->GetIDsOfNames(names, count, ids); });
 }
 
 HRESULT DispatchInvoke(REFIID iid, void* dual, DISPID id, WORD flags, DISPPARAMS* params,
                        VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) noexcept {
   if (!params) return E_INVALIDARG;
-  HRESULT hr = S_OK;
-  ITypeInfo* info = nullptr;
-  hr = Guarded(iid, [&] { info = TypeInfoOf(iid); });
-  if (FAILED(hr)) return hr;
-  try {
+  return Guarded(iid, [&] {
+    ITypeInfo* info = TypeInfoOf(iid);
     const Members members(info, id);
     flags = NormaliseFlags(members, flags);
     const FUNCDESC* get = members.Find(INVOKE_PROPERTYGET);
@@ -219,20 +215,18 @@ HRESULT DispatchInvoke(REFIID iid, void* dual, DISPID id, WORD flags, DISPPARAMS
     }
     const FUNCDESC* target = Target(members, flags);
     if (target) {
-      hr = CheckArgumentShape(*target, *params, argErr);
-      if (FAILED(hr)) return hr;
+      const HRESULT shape = CheckArgumentShape(*target, *params, argErr);
+      if (FAILED(shape)) return shape;
     }
     ArgumentValues values(*params, target);
     if (FAILED(values.Status())) return values.Status();
-    hr = info->Invoke(dual, id, flags, values.Params(), result, excepInfo, argErr);
+    const HRESULT hr = info->Invoke(dual, id, flags, values.Params(), result, excepInfo, argErr);
     // With a single argument an argument error can only be about that one;
     // the type information does not always say so.
     if (argErr && params->cArgs == 1 && IsArgumentError(hr)) *argErr = 0;
     CompleteExcepInfo(hr, excepInfo);
     return hr;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  });
 }
 
 }  // namespace pelmet::server

@@ -1,6 +1,8 @@
 #include "enumerator.hpp"
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "errors.hpp"
 #include "implements.hpp"
@@ -27,15 +29,19 @@ class Enumerator final : public Implements<Enumerator, IEnumVARIANT> {
 
   HRESULT STDMETHODCALLTYPE Next(ULONG wanted, VARIANT* out, ULONG* fetched) override {
     if (!out && wanted > 0) return E_POINTER;
-    ULONG done = 0;
+    // Members are held here until all of them could be converted: a failure
+    // hands out none.
+    std::vector<Variant> members;
     const HRESULT hr = Guarded(IID_IEnumVARIANT, [&] {
-      for (; done < wanted && next_ <= collection_->Count(); ++done, ++next_)
-        MemberToVariant(collection_->Item(next_), &out[done]);
+      for (; members.size() < wanted && next_ <= collection_->Count(); ++next_) {
+        Variant member;
+        MemberToVariant(collection_->Item(next_), member.get());
+        members.push_back(std::move(member));
+      }
     });
-    if (FAILED(hr)) {
-      for (ULONG i = 0; i < done; ++i) VariantClear(&out[i]);
-      done = 0;
-    }
+    if (FAILED(hr)) members.clear();
+    const auto done = static_cast<ULONG>(members.size());
+    for (ULONG i = 0; i < done; ++i) members[i].DetachTo(&out[i]);
     if (fetched) *fetched = done;
     if (FAILED(hr)) return hr;
     return done == wanted ? S_OK : S_FALSE;
@@ -53,11 +59,8 @@ class Enumerator final : public Implements<Enumerator, IEnumVARIANT> {
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    return Guarded(IID_IEnumVARIANT, [&] {
-      auto* copy = new Enumerator(*collection_, next_);
-      copy->AddRef();
-      *out = copy;
-    });
+    return Guarded(IID_IEnumVARIANT,
+                   [&] { *out = MakeObject<Enumerator>(*collection_, next_).detach(); });
   }
 
  private:
@@ -71,10 +74,8 @@ class Enumerator final : public Implements<Enumerator, IEnumVARIANT> {
 
 }  // namespace
 
-IUnknown* NewEnumerator(Collection& collection) {
-  auto* enumerator = new Enumerator(collection, 1);
-  enumerator->AddRef();
-  return static_cast<IEnumVARIANT*>(enumerator);
+ComPtr<IUnknown> NewEnumerator(Collection& collection) {
+  return MakeObject<Enumerator>(collection, 1);
 }
 
 }  // namespace pelmet::server

@@ -4,11 +4,12 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include "com_ptr.hpp"
 #include "pelmet/collection.hpp"
 
 namespace pelmet::server {
 
-// A new enumerator at the first member; the caller owns the reference.
-IUnknown* NewEnumerator(Collection& collection);
+// A new enumerator at the first member.
+ComPtr<IUnknown> NewEnumerator(Collection& collection);
 
 }  // namespace pelmet::server

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <type_traits>
+
 namespace pelmet::server {
 
 // Failure status of the automation error with this number (FACILITY_CONTROL,
@@ -16,12 +18,18 @@ HRESULT AutomationStatus(int number) noexcept;
 // for interface `iid`. Call only inside a catch block.
 HRESULT ReportCurrentException(REFIID iid) noexcept;
 
-// Runs `body`, turning any exception into a status.
+// Runs `body`, turning any exception into a status. A body that returns an
+// HRESULT gives the status when it does not throw; any other body gives S_OK.
+// HRESULT is LONG, so a body returning a LONG is read as a status.
 template <class F>
 HRESULT Guarded(REFIID iid, F&& body) noexcept {
   try {
-    body();
-    return S_OK;
+    if constexpr (std::is_same_v<std::invoke_result_t<F>, HRESULT>) {
+      return body();
+    } else {
+      body();
+      return S_OK;
+    }
   } catch (...) {
     return ReportCurrentException(iid);
   }

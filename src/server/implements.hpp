@@ -9,6 +9,9 @@
 #include <oaidl.h>
 
 #include <type_traits>
+#include <utility>
+
+#include "com_ptr.hpp"
 
 namespace pelmet::server {
 
@@ -45,5 +48,12 @@ class Implements : public First, public Rest... {
     if constexpr (sizeof...(More) > 0) Find<More...>(iid, out);
   }
 };
+
+// A new server-only object, owned from the start: the returned pointer holds
+// its first reference, so its count starts at zero.
+template <class T, class... Args>
+ComPtr<T> MakeObject(Args&&... args) {
+  return ComPtr<T>(new T(std::forward<Args>(args)...));
+}
 
 }  // namespace pelmet::server

@@ -1,6 +1,7 @@
 // What scripts cannot check about Pelmet.dll: type libraries against the
 // member tables, GetIDsOfNames, the version resource, the entry points,
-// object lifetimes and identity, registration and unregistration.
+// object lifetimes and identity, the interfaces each object gives and
+// refuses, registration and unregistration.
 //
 // Usage: pelmet_server_client <path of Pelmet.dll>, with the DLL registered.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
@@ -8,6 +9,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -499,6 +501,111 @@ void CheckLifetimes(const Module& module) {
   CheckHr("everything released", module.canUnloadNow(), S_OK);
 }
 
+// --- Interfaces refused ----------------------------------------------------
+
+struct NamedIid {
+  const char* name;
+  const IID* iid;
+};
+
+// Interfaces a client may ask any of the objects for: those of the other
+// classes, common ones none of them implements, and a class id, which names
+// no interface at all.
+const NamedIid kAskedFor[] = {
+    {"IDispatch", &IID_IDispatch},
+    {"ISupportErrorInfo", &IID_ISupportErrorInfo},
+    {"IPelmetObject", &IID_IPelmetObject},
+    {"_HTMLForm", &IID__HTMLForm},
+    {"HTMLFormElement", &IID_HTMLFormElement},
+    {"OptVal", &IID_OptVal},
+    {"Collection", &IID_Collection},
+    {"IEnumVARIANT", &IID_IEnumVARIANT},
+    {"IClassFactory", &IID_IClassFactory},
+    {"IClassFactory2", &IID_IClassFactory2},
+    {"IPersist", &IID_IPersist},
+    {"IMarshal", &IID_IMarshal},
+    {"IProvideClassInfo", &IID_IProvideClassInfo},
+    {"IConnectionPointContainer", &IID_IConnectionPointContainer},
+    {"CLSID HTMLForm", &CLSID_HTMLForm},
+};
+
+// Asks `object` for every interface of kAskedFor: those in `own` must be
+// given, every other one refused with E_NOINTERFACE and a null pointer.
+void CheckInterfaces(const char* label, IUnknown* object, std::vector<const IID*> own) {
+  own.push_back(&IID_IUnknown);
+  std::string given, refused;
+  for (const NamedIid& asked : kAskedFor) {
+    const bool isOwn = std::find_if(own.begin(), own.end(), [&](const IID* iid) {
+                         return IsEqualIID(*iid, *asked.iid);
+                       }) != own.end();
+    int marker = 0;
+    void* out = &marker;  // must be cleared on refusal
+    const HRESULT hr = object->QueryInterface(*asked.iid, &out);
+    Ptr<IUnknown> held;
+    if (SUCCEEDED(hr) && out) *held.put() = static_cast<IUnknown*>(out);
+    if (isOwn && !(hr == S_OK && out)) given += std::string(" ") + asked.name + " " + Hex(hr);
+    if (!isOwn && !(hr == E_NOINTERFACE && !out))
+      refused += std::string(" ") + asked.name + " " + Hex(hr) + (out ? " (pointer set)" : "");
+  }
+  Check((std::string(label) + ": its own interfaces are given").c_str(), given.empty(), given);
+  Check((std::string(label) + ": any other interface gives E_NOINTERFACE").c_str(),
+        refused.empty(), refused);
+}
+
+void CheckRefusedInterfaces(const Module& module) {
+  Ptr<IClassFactory> factory;
+  module.getClassObject(CLSID_HTMLForm, IID_IClassFactory, factory.put_void());
+  Check("class factory to ask for interfaces", static_cast<bool>(factory));
+  if (!factory) return;
+  CheckInterfaces("class factory", factory.get(), {&IID_IClassFactory});
+
+  Ptr<_HTMLForm> form;
+  factory->CreateInstance(nullptr, IID__HTMLForm, form.put_void());
+  factory.reset();
+  Check("form to ask for interfaces", static_cast<bool>(form));
+  if (!form) return;
+  const std::vector<const IID*> peer = {&IID_IDispatch, &IID_ISupportErrorInfo,
+                                        &IID_IPelmetObject};
+  auto withPeer = [&](const IID* iid) {
+    std::vector<const IID*> own = peer;
+    own.push_back(iid);
+    return own;
+  };
+  CheckInterfaces("form", form.get(), withPeer(&IID__HTMLForm));
+
+  Var data;
+  V_VT(&data.v) = VT_BSTR;
+  V_BSTR(&data.v) = SysAllocString(kPage);
+  VARIANT_BOOL found = 0;
+  form->FindHTMLForm(&data.v, &found);
+  Ptr<Collection> elements;
+  form->get_FormElements(elements.put());
+  Var input, list, index;
+  V_VT(&index.v) = VT_I4;
+  V_I4(&index.v) = 1;
+  if (elements) elements->Item(index.v, &input.v);
+  V_I4(&index.v) = 2;
+  if (elements) elements->Item(index.v, &list.v);
+  Ptr<HTMLFormElement> select;
+  if (V_VT(&list.v) == VT_DISPATCH)
+    V_DISPATCH(&list.v)->QueryInterface(IID_HTMLFormElement, select.put_void());
+  Ptr<Collection> options;
+  if (select) select->get_Options(options.put());
+  Var option;
+  V_I4(&index.v) = 1;
+  if (options) options->Item(index.v, &option.v);
+  Ptr<IUnknown> enumerator;
+  if (elements) elements->get__NewEnum(enumerator.put());
+  Check("element, option, collection and enumerator to ask for interfaces",
+        V_VT(&input.v) == VT_DISPATCH && V_VT(&option.v) == VT_DISPATCH && elements && enumerator);
+  if (V_VT(&input.v) == VT_DISPATCH)
+    CheckInterfaces("element", V_DISPATCH(&input.v), withPeer(&IID_HTMLFormElement));
+  if (V_VT(&option.v) == VT_DISPATCH)
+    CheckInterfaces("option", V_DISPATCH(&option.v), withPeer(&IID_OptVal));
+  if (elements) CheckInterfaces("collection", elements.get(), withPeer(&IID_Collection));
+  if (enumerator) CheckInterfaces("enumerator", enumerator.get(), {&IID_IEnumVARIANT});
+}
+
 // --- Version resource -------------------------------------------------------
 
 // The project's version as CMake has it ("4.0.0.4"), read here apart from the
@@ -637,7 +744,12 @@ int wmain(int argc, wchar_t** argv) {
                                                    module.registerServer && module.unregisterServer);
       CheckTypeLibraries(dll);
       CheckVersion(dll);
-      if (module.getClassObject && module.canUnloadNow) CheckLifetimes(module);
+      if (module.getClassObject && module.canUnloadNow) {
+        CheckLifetimes(module);
+        CheckRefusedInterfaces(module);
+        // A refused or answered QueryInterface leaves no reference behind.
+        CheckHr("nothing alive after the interface checks", module.canUnloadNow(), S_OK);
+      }
       if (module.unregisterServer && module.registerServer) CheckRegistration(module, dll);
     }
   }
