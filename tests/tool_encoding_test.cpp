@@ -136,6 +136,13 @@ TEST(ToolEncoding, EveryAnsiCodePageEscapesItsOwnCharacters) {
       {1256, "\xD8\xB9", "q=%DA"},
       {1257, "\xC5\xA1", "q=%F0"},
       {1258, "\xE1\xBB\xA0", "q=%3F"},                // no precomposed O with horn and tilde: no best fit
+      // Where Windows and ICU's tables part, Windows' hold.
+      {932, "\xC2\x80", "q=%80"},
+      {932, "\xEF\xA3\xB0", "q=%A0"},               // U+F8F0
+      {1253, "\xC2\xAA", "q=%3F"},                   // no feminine ordinal in Greek
+      {1253, "\xEF\xA3\xB9", "q=%AA"},              // U+F8F9
+      {1255, "\xD6\xBA", "q=%CA"},                   // holam haser for vav
+      {1257, "\xEF\xA3\xBD", "q=%A5"},              // U+F8FD
       {65001, "\xF0\x9F\x98\x80", "q=%F0%9F%98%80"},
       {28606, "\xC8\x98", "q=%AA"},                   // ISO-8859-16's S with comma below
       {54936, "\xF0\x9F\x98\x80", "q=%94%39%FC%36"},  // four bytes
