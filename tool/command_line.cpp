@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "pelmet/encodings/code_pages.hpp"
 #include "readable_text.hpp"
 #include "utf8.hpp"
 
@@ -37,10 +38,26 @@ std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const
   return steps;
 }
 
-const CodePage& CodePageNamed(const std::string& argument) {
-  if (argument == "65001") return Utf8();
-  if (argument == "1252") return Windows1252();
-  throw UsageError("--codepage must be 1252 (Windows-1252) or 65001 (UTF-8), got \"" + argument + '"');
+// The numbers --codepage accepts, for its help and its error message.
+std::string KnownCodePageNumbers() {
+  std::string numbers;
+  for (const encodings::CodePageInfo& info : encodings::KnownCodePages())
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(info.number);
+  return numbers;
+}
+
+unsigned CodePageNamed(const std::string& argument) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), number);
+  if (error != std::errc() || end != argument.data() + argument.size() || !encodings::CodePageByNumber(number))
+    throw UsageError("--codepage must be one of " + KnownCodePageNumbers() + ", got \"" + argument + '"');
+  return number;
+}
+
+const Charset* EncodingNamed(const std::string& label) {
+  const Charset* charset = CharsetByLabel(label);
+  if (!charset) throw UsageError("--encoding names no encoding known here: \"" + label + '"');
+  return charset;
 }
 
 // One line for what CLI11 found wrong. CLI11 checks for a missing FILE
@@ -87,13 +104,19 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
   Options options;
   app.add_option("FILE", options.file,
-                 "Page file to read (UTF-8, or UTF-16 after its byte-order mark), or - for standard input")
+                 "Page file to read, or - for standard input")
       ->required();
   app.add_flag("--json", options.json, "Print one JSON document describing every form block");
-  std::string codePage = "65001";
-  app.add_option("--codepage", codePage, "Code page of escaped characters: 1252 or 65001 (UTF-8)")
-      ->type_name("1252|65001")
-      ->capture_default_str();
+  std::optional<std::string> codePage;
+  app.add_option("--codepage", codePage,
+                 "Code page of escaped characters (default: the page's encoding, else UTF-8): one of " +
+                     KnownCodePageNumbers())
+      ->type_name("NUMBER");
+  std::optional<std::string> encoding;
+  app.add_option("--encoding", encoding,
+                 "Read the page in this encoding (any label browsers know: latin1, sjis, cp1251, ...) "
+                 "unless it starts with a byte-order mark")
+      ->type_name("LABEL");
   std::optional<std::string> form;
   CLI::Option* formOption = app.add_option(
       "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
@@ -127,7 +150,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     throw UsageError(UsageMessage(app, error));
   }
-  options.codePage = &CodePageNamed(codePage);
+  if (codePage) options.codePage = CodePageNamed(*codePage);
+  if (encoding) options.encoding = EncodingNamed(*encoding);
   if (form) options.form.emplace(*form);
   options.fillSteps = FillStepsInOrder(app, kinds);
   return options;

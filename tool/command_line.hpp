@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "form_filling.hpp"
-#include "pelmet/code_page.hpp"
+#include "pelmet/charset_labels.hpp"
 #include "pelmet/html_form.hpp"
 
 namespace pelmet::tool {
@@ -43,7 +43,9 @@ class FormChoice {
 struct Options {
   std::string file;  // "-" for standard input
   bool json = false;
-  const CodePage* codePage = &Utf8();
+  // --codepage: its number, or 0 to escape in the page's encoding.
+  unsigned codePage = 0;
+  const Charset* encoding = nullptr;  // --encoding, or null
   std::optional<FormChoice> form;
   std::vector<FillStep> fillSteps;  // in command-line order; only with `form`
 };

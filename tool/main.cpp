@@ -17,7 +17,9 @@
 #include "form_description.hpp"
 #include "form_filling.hpp"
 #include "json_writer.hpp"
-#include "page_reading.hpp"
+#include "page_encoding.hpp"
+#include "page_heading.hpp"
+#include "pelmet/encodings/code_pages.hpp"
 #include "pelmet/pelmet.hpp"
 
 namespace {
@@ -64,13 +66,16 @@ std::optional<std::size_t> UnclosedFormTagLine(pelmet::TextView page, const std:
 // wrong with what was asked for (the command line, the page file, --form
 // and its fills).
 int Run(const Options& options) {
-  pelmet::Text page;
+  pelmet::tool::EncodedPage read;
   try {
-    page = pelmet::tool::ReadPage(options.file);
+    read = pelmet::tool::ReadEncodedPage(options.file, options.encoding);
   } catch (const std::exception& error) {
     std::cerr << "pelmet: " << error.what() << '\n';
     return 2;
   }
+  const pelmet::Text& page = read.text;
+  const unsigned codePageNumber = options.codePage ? options.codePage : pelmet::tool::QueryCodePage(read.encoding);
+  const pelmet::CodePage& codePage = *pelmet::encodings::CodePageByNumber(codePageNumber);
   const auto format = options.json ? pelmet::tool::OutputFormat::Json : pelmet::tool::OutputFormat::Readable;
   const std::vector<pelmet::TextView> blocks = pelmet::tool::FindFormBlocks(page);
   const std::optional<std::size_t> unclosedLine = UnclosedFormTagLine(page, blocks);
@@ -78,11 +83,21 @@ int Run(const Options& options) {
   // JSON: one document, streamed a form to a line. Readable: a blank line
   // between forms.
   pelmet::tool::JsonWriter json(std::cout);
+  errno = 0;
   if (options.json) {
     json.BeginObject();
+    json.Key("codepage"), json.Int(codePageNumber);
+    json.Key("encoding");
+    json.BeginObject();
+    json.Key("name"), json.String(pelmet::tool::Utf16Of(read.encoding.charset->name));
+    json.Key("source"), json.String(pelmet::tool::Utf16Of(pelmet::tool::SourceCode(read.encoding.source)));
+    json.EndObject();
     json.Key("forms");
     json.BeginArray(pelmet::tool::JsonWriter::Layout::MemberPerLine);
+  } else if (const std::string heading = pelmet::tool::EncodingHeading(read.encoding, codePageNumber); !heading.empty()) {
+    std::cout << heading << "\n\n";
   }
+  CheckOutput();
   int described = 0;
   auto emit = [&](std::string_view description) {
     errno = 0;
@@ -97,13 +112,13 @@ int Run(const Options& options) {
   };
 
   if (!options.form) {
-    pelmet::tool::DescribeEveryBlock(blocks, *options.codePage, format, emit);
+    pelmet::tool::DescribeEveryBlock(blocks, codePage, format, emit);
   } else {
     // Only the chosen block is described, after the fills.
     const pelmet::tool::FormChoice& choice = *options.form;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
-      const pelmet::tool::ReadBlock read = pelmet::tool::ReadFormBlock(blocks[i], *options.codePage);
+      const pelmet::tool::ReadBlock read = pelmet::tool::ReadFormBlock(blocks[i], codePage);
       if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
       if (!read.verdict.Accepted() && !options.fillSteps.empty()) {
         std::cerr << "pelmet: " << choice.Describe() << " was not accepted ("
