@@ -111,6 +111,25 @@ TEST(OrderedParallelTest, TakesItemsFromASourceInTurn) {
     for (std::size_t i = 0; i < used.size(); ++i) ASSERT_EQ(used[i], std::to_string(i));
   }
 
+  // Items made on the calling thread first, for a while, then on threads.
+  for (const auto aloneFor : {std::chrono::microseconds(1), std::chrono::microseconds(2000)}) {
+    std::size_t given = 0;
+    std::vector<std::size_t> used;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> elsewhere{false};
+    MakeInOrderFrom([&]() -> std::optional<std::size_t> { return given < 300 ? std::optional(given++) : std::nullopt; },
+                    300, 4, 6,
+                    [&](std::size_t i) {
+                      if (std::this_thread::get_id() != caller) elsewhere = true;
+                      Stagger(i);
+                      return i;
+                    },
+                    [&](std::size_t i) { used.push_back(i); }, aloneFor);
+    ASSERT_EQ(used.size(), 300u);
+    for (std::size_t i = 0; i < used.size(); ++i) ASSERT_EQ(used[i], i);
+    EXPECT_TRUE(elsewhere);  // 300 staggered items last far longer than 2 ms
+  }
+
   for (const std::size_t failAt : {0u, 1u, 2u, 37u}) {
     SCOPED_TRACE(failAt);
     std::size_t given = 0;

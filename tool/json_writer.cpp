@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <nlohmann/json.hpp>
 
 #include "pelmet/unicode.hpp"
 
@@ -22,31 +21,46 @@ using namespace pelmet::unicode;
 // escaped as \u00XX.
 constexpr std::size_t kMostBytesPerUnit = 6;
 
-// How nlohmann::json escapes each ASCII character: the very same text, so
-// that the output matches its dump() token for token.
+// How each ASCII character is written: the escapes nlohmann::json's dump()
+// writes (\" \\ \b \f \n \r \t, any other control as \u00xx), so that
+// the output matches it token for token. Made while compiling: a run that
+// starts for one small page pays nothing for it.
 struct AsciiEscapes {
   struct Escape {
     char bytes[8];       // the escape, or the character itself
     std::uint8_t length;
   };
-  std::array<Escape, 128> escape;
+  std::array<Escape, 128> escape{};
 
-  AsciiEscapes() {
+  constexpr AsciiEscapes() {
+    constexpr char kHex[] = "0123456789abcdef";
     for (int c = 0; c < 128; ++c) {
-      const std::string dumped = nlohmann::json(std::string(1, static_cast<char>(c))).dump();
-      const std::string inner = dumped.substr(1, dumped.size() - 2);
       Escape& entry = escape[static_cast<std::size_t>(c)];
-      entry = {};
-      std::copy_n(inner.begin(), std::min(inner.size(), sizeof entry.bytes), entry.bytes);
-      entry.length = static_cast<std::uint8_t>(inner.size());
+      auto two = [&](char second) {
+        entry.bytes[0] = '\\', entry.bytes[1] = second, entry.length = 2;
+      };
+      switch (c) {
+        case '"': two('"'); break;
+        case '\\': two('\\'); break;
+        case '\b': two('b'); break;
+        case '\f': two('f'); break;
+        case '\n': two('n'); break;
+        case '\r': two('r'); break;
+        case '\t': two('t'); break;
+        default:
+          if (c < 0x20) {
+            const char unicode[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            for (std::size_t i = 0; i < sizeof unicode; ++i) entry.bytes[i] = unicode[i];
+            entry.length = sizeof unicode;
+          } else {
+            entry.bytes[0] = static_cast<char>(c), entry.length = 1;
+          }
+      }
     }
   }
 };
 
-const AsciiEscapes& Escapes() {
-  static const AsciiEscapes escapes;
-  return escapes;
-}
+constexpr AsciiEscapes kEscapes;
 
 #if defined(__SSE2__)
 // Copies the eight units at `units` to `out` as bytes (whatever they are);
@@ -74,7 +88,7 @@ void JsonWriter::Int(std::int64_t value) {
 
 void JsonWriter::String(TextView text) {
   BeforeValue();
-  const AsciiEscapes& escapes = Escapes();
+  const AsciiEscapes& escapes = kEscapes;
   // Room for the quotes, the longest escape of every unit, and the eight
   // bytes the block copy may write past its run.
   char* const start = Reserve(text.size() * kMostBytesPerUnit + 2 + 8);

@@ -2,6 +2,7 @@
 // JSON, each with its query and the request prepared for it; a chosen form
 // can be filled in first.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -56,6 +57,9 @@ void FlushOutput() {
 // Pages in flight per thread: enough that no thread waits for the writing
 // of the one before, few enough that memory is that of a few pages.
 constexpr std::size_t kPagesAheadPerThread = 2;
+// Starting the threads costs about a millisecond of processor time: a run
+// over a few small pages ends before that on the main thread alone.
+constexpr std::chrono::milliseconds kAloneFor{1};
 
 // Exit statuses: 0 every page described, 1 the output could not be written,
 // 2 anything wrong with what was asked for (the command line, the list)
@@ -84,7 +88,8 @@ int Run(const Options& options) {
         wroteAPage = true;
         if (page.largeText) pelmet::tool::DescribeLargePage(page, options, threads, drain);
         Write(page.output);
-      });
+      },
+      kAloneFor);
   return failed ? 2 : 0;
 }
 

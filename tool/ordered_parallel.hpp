@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -42,13 +43,25 @@ inline unsigned UsableProcessors() noexcept {
 // exception from next, make or use stops the work; it reaches the caller
 // once every thread has ended. With fewer than two threads, fewer than two
 // items, or no thread to be had, everything runs on the calling thread,
-// make and use in turn.
+// make and use in turn. So it does for the first `aloneFor` of the work:
+// threads are started only for work that lasts longer than it takes to
+// start them.
 template <class Next, class Make, class Use>
 void MakeInOrderFrom(Next&& next, std::size_t mostItems, unsigned threads, std::size_t ahead, Make&& make,
-                     Use&& use) {
+                     Use&& use, std::chrono::nanoseconds aloneFor = {}) {
   using Item = typename std::invoke_result_t<Next&>::value_type;
   using Result = std::invoke_result_t<Make&, Item&&>;
   if (ahead == 0) ahead = 1;
+
+  if (aloneFor.count() > 0) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      std::optional<Item> item = next();
+      if (!item) return;
+      use(make(std::move(*item)));
+      if (mostItems != std::numeric_limits<std::size_t>::max()) --mostItems;
+    } while (std::chrono::steady_clock::now() - start < aloneFor);
+  }
 
   // The first two items say whether threads are worth starting.
   std::optional<Item> first = next();
