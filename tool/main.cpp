@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line.hpp"
 #include "ordered_parallel.hpp"
@@ -54,9 +55,11 @@ void FlushOutput() {
   CheckOutput();
 }
 
-// Pages in flight per thread: enough that no thread waits for the writing
-// of the one before, few enough that memory is that of a few pages.
-constexpr std::size_t kPagesAheadPerThread = 2;
+// Pages go to the threads in groups, so that handing work between threads
+// costs little next to the work even for the smallest pages; two groups
+// per thread are in flight, so that memory is that of a few pages.
+constexpr std::size_t kPagesPerGroup = 16;
+constexpr std::size_t kGroupsAheadPerThread = 2;
 // Starting the threads costs about a millisecond of processor time: a run
 // over a few small pages ends before that on the main thread alone.
 constexpr std::chrono::milliseconds kAloneFor{1};
@@ -74,22 +77,40 @@ int Run(const Options& options) {
     Write(out);
     out.clear();
   };
-  pelmet::tool::MakeInOrderFrom(
-      [&] { return pages.Next(); }, pages.MostNames(), threads, std::size_t{threads} * kPagesAheadPerThread,
-      [&](std::string name) { return pelmet::tool::PreparePage(std::move(name), options); },
-      [&](PageWork page) {
-        if (!page.error.empty()) {
-          FlushOutput();  // its line comes after the pages before it
-          std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
-          failed = true;
-          return;
-        }
-        if (options.layout == OutputLayout::ReadableEach && wroteAPage) Write("\n");
-        wroteAPage = true;
-        if (page.largeText) pelmet::tool::DescribeLargePage(page, options, threads, drain);
-        Write(page.output);
-      },
-      kAloneFor);
+  auto nextGroup = [&]() -> std::optional<std::vector<std::string>> {
+    std::vector<std::string> group;
+    while (group.size() < kPagesPerGroup)
+      if (std::optional<std::string> name = pages.Next()) {
+        group.push_back(std::move(*name));
+      } else {
+        break;
+      }
+    if (group.empty()) return std::nullopt;
+    return group;
+  };
+  auto describeGroup = [&](std::vector<std::string> group) {
+    std::vector<PageWork> described;
+    described.reserve(group.size());
+    for (std::string& name : group) described.push_back(pelmet::tool::PreparePage(std::move(name), options));
+    return described;
+  };
+  auto writeGroup = [&](std::vector<PageWork> group) {
+    for (PageWork& page : group) {
+      if (!page.error.empty()) {
+        FlushOutput();  // its line comes after the pages before it
+        std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
+        failed = true;
+        continue;
+      }
+      if (options.layout == OutputLayout::ReadableEach && wroteAPage) Write("\n");
+      wroteAPage = true;
+      if (page.largeText) pelmet::tool::DescribeLargePage(page, options, threads, drain);
+      Write(page.output);
+    }
+  };
+  const std::size_t mostGroups = pages.MostNames() / kPagesPerGroup + 1;
+  pelmet::tool::MakeInOrderFrom(nextGroup, mostGroups, threads, std::size_t{threads} * kGroupsAheadPerThread,
+                                describeGroup, writeGroup, kAloneFor);
   return failed ? 2 : 0;
 }
 
