@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <initializer_list>
 
 #include "pelmet/unicode.hpp"
 
@@ -21,40 +22,39 @@ using namespace pelmet::unicode;
 // escaped as \u00XX.
 constexpr std::size_t kMostBytesPerUnit = 6;
 
-// How each ASCII character is written: the escapes nlohmann::json's dump()
-// writes (\" \\ \b \f \n \r \t, any other control as \u00xx), so that
-// the output matches it token for token. Made while compiling: a run that
-// starts for one small page pays nothing for it.
+// How each ASCII character is written inside a JSON string: the quote, the
+// backslash and the control characters escaped, the control characters that
+// have a short escape (\b \t \n \f \r) by it and the others as \u00xx with
+// lower-case hex digits, everything else (DEL included) as it is. This is
+// byte for byte what nlohmann::json's dump() writes; the writer's tests hold
+// it to that.
 struct AsciiEscapes {
   struct Escape {
-    char bytes[8];       // the escape, or the character itself
+    char bytes[8];  // the escape, or the character itself; copied whole
     std::uint8_t length;
   };
   std::array<Escape, 128> escape{};
 
   constexpr AsciiEscapes() {
     constexpr char kHex[] = "0123456789abcdef";
-    for (int c = 0; c < 128; ++c) {
-      Escape& entry = escape[static_cast<std::size_t>(c)];
-      auto two = [&](char second) {
-        entry.bytes[0] = '\\', entry.bytes[1] = second, entry.length = 2;
+    for (std::size_t c = 0; c < escape.size(); ++c) {
+      Escape& entry = escape[c];
+      auto put = [&](std::initializer_list<char> bytes) {
+        for (const char b : bytes) entry.bytes[entry.length++] = b;
       };
       switch (c) {
-        case '"': two('"'); break;
-        case '\\': two('\\'); break;
-        case '\b': two('b'); break;
-        case '\f': two('f'); break;
-        case '\n': two('n'); break;
-        case '\r': two('r'); break;
-        case '\t': two('t'); break;
+        case '"': put({'\\', '"'}); break;
+        case '\\': put({'\\', '\\'}); break;
+        case '\b': put({'\\', 'b'}); break;
+        case '\t': put({'\\', 't'}); break;
+        case '\n': put({'\\', 'n'}); break;
+        case '\f': put({'\\', 'f'}); break;
+        case '\r': put({'\\', 'r'}); break;
         default:
-          if (c < 0x20) {
-            const char unicode[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            for (std::size_t i = 0; i < sizeof unicode; ++i) entry.bytes[i] = unicode[i];
-            entry.length = sizeof unicode;
-          } else {
-            entry.bytes[0] = static_cast<char>(c), entry.length = 1;
-          }
+          if (c < 0x20)
+            put({'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]});
+          else
+            put({static_cast<char>(c)});
       }
     }
   }
@@ -88,7 +88,6 @@ void JsonWriter::Int(std::int64_t value) {
 
 void JsonWriter::String(TextView text) {
   BeforeValue();
-  const AsciiEscapes& escapes = kEscapes;
   // Room for the quotes, the longest escape of every unit, and the eight
   // bytes the block copy may write past its run.
   char* const start = Reserve(text.size() * kMostBytesPerUnit + 2 + 8);
@@ -97,7 +96,7 @@ void JsonWriter::String(TextView text) {
   const char16_t* at = text.data();
   const char16_t* const end = at + text.size();
   auto putAscii = [&](char16_t unit) {
-    const AsciiEscapes::Escape& escape = escapes.escape[unit];
+    const AsciiEscapes::Escape& escape = kEscapes.escape[unit];
     std::copy_n(escape.bytes, sizeof escape.bytes, out);  // the length says how much counts
     out += escape.length;
   };
