@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet::encodings {
 

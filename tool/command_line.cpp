@@ -60,16 +60,11 @@ const Charset* EncodingNamed(const std::string& label) {
   return charset;
 }
 
-// One line for what CLI11 found wrong. CLI11 checks for a missing FILE
-// before it looks at arguments it did not know, so those come first: an
-// unknown option is the likelier cause of both.
+// One line for what CLI11 found wrong. Arguments CLI11 did not know come
+// first: an unknown option is the likeliest cause of any error.
 std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
-  for (const std::string& extra : app.remaining()) {
+  for (const std::string& extra : app.remaining())
     if (extra.size() > 1 && extra[0] == '-') return "unknown option " + extra.substr(0, extra.find('='));
-    return "one FILE only, but \"" + extra + "\" follows it";
-  }
-  if (dynamic_cast<const CLI::RequiredError*>(&error))
-    return "no FILE given: name a page file, or - for standard input";
   std::string message = error.what();
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
     // "--form: 1 required TEXT missing", "--form: At Most 1 required but received 2"
@@ -103,10 +98,15 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   CLI::App app{"Reads the HTML forms of a page and prepares their submission."};
   app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
   Options options;
-  app.add_option("FILE", options.file,
-                 "Page file to read, or - for standard input")
-      ->required();
-  app.add_flag("--json", options.json, "Print one JSON document describing every form block");
+  app.add_option("FILE", options.files,
+                 "Page files to read, or - for standard input");
+  app.add_option("--files-from", options.filesFrom,
+                 "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
+      ->type_name("LIST");
+  bool json = false, jsonLines = false;
+  app.add_flag(
+      "--json", json, "Print one JSON document describing every form block; with several pages one a line");
+  app.add_flag("--jsonl", jsonLines, "Print one JSON object a line for every form block, with its \"page\"");
   std::optional<std::string> codePage;
   app.add_option("--codepage", codePage,
                  "Code page of escaped characters (default: the page's encoding, else UTF-8): one of " +
@@ -150,6 +150,18 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     throw UsageError(UsageMessage(app, error));
   }
+  if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
+  if (options.files.empty() && !options.filesFrom)
+    throw UsageError("no FILE given: name a page file, or - for standard input");
+  if (options.filesFrom == "-" && std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
+    throw UsageError("standard input cannot be both a page and the --files-from list");
+  const bool several = options.SeveralPages();
+  if (jsonLines)
+    options.layout = OutputLayout::JsonLines;
+  else if (json)
+    options.layout = several ? OutputLayout::JsonEach : OutputLayout::Json;
+  else
+    options.layout = several ? OutputLayout::ReadableEach : OutputLayout::Readable;
   if (codePage) options.codePage = CodePageNamed(*codePage);
   if (encoding) options.encoding = EncodingNamed(*encoding);
   if (form) options.form.emplace(*form);

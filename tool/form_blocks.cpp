@@ -63,10 +63,9 @@ ReadBlock ReadFormBlock(TextView block, const CodePage& codePage) {
 }
 
 void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
-                        const std::function<void(std::string_view)>& emit) {
+                        unsigned threads, const std::function<void(std::string_view)>& emit) {
   const std::vector<std::size_t> starts = BatchStarts(blocks);
   const std::size_t batches = starts.size() - 1;
-  const unsigned threads = UsableProcessors();
   // Each form object lives and dies on the thread that reads its block:
   // reference counts are not shared between threads.
   auto describeBatch = [&](std::size_t batch) {
@@ -86,7 +85,7 @@ void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& cod
       start = end;
     }
   };
-  MakeInOrder(batches, threads, std::size_t{threads} * 4, describeBatch, emitBatch);
+  MakeInOrder(batches, threads, std::size_t{std::max(threads, 1u)} * 4, describeBatch, emitBatch);
 }
 
 }  // namespace pelmet::tool
