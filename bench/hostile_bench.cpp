@@ -4,6 +4,8 @@
 // at a megabyte or more, past the sizes where caches decide the speed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "page_builders.hpp"
@@ -23,8 +25,11 @@ void RunWalkOn(benchmark::State& state, const PageOfSize& build) {
   state.SetComplexityN(static_cast<std::int64_t>(n));
 }
 
-// Sizes n, 2n, 4n and 8n, so that every step doubles the input.
+// Sizes n, 2n, 4n and 8n, so that every step doubles the input. With
+// PELMET_BENCH_SHORT set (bench/doubling --short, in the test command) every
+// size is a quarter: a quadratic step still shows, in a fraction of the time.
 void Doubling(benchmark::internal::Benchmark* family, std::int64_t smallest) {
+  if (std::getenv("PELMET_BENCH_SHORT")) smallest = std::max<std::int64_t>(1, smallest / 4);
   for (std::int64_t n = smallest; n <= smallest * 8; n *= 2) family->Arg(n);
   family->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }

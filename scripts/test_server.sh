@@ -16,7 +16,7 @@ cd "$root"
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
-  cmake ninja-build python3
+  cmake ninja-build python3 locales libicu-dev
 # Each suite names its loader: once wine32 is installed, Debian's `wine`
 # wrapper (and `wineboot` and `winepath`, which go through it) always starts
 # the 32-bit loader, which cannot run at all on a host without 32-bit support.
@@ -56,6 +56,13 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 # --- What can be checked without running the DLL ------------------------------
+# The version text the resource must carry: the project's version (CMake's),
+# 4.0.0.4 written 4.00.0004 (major, two-digit minor, four-digit build).
+project_version=$(sed -n 's/^project(Pelmet VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[[ $project_version =~ ^[0-9]+(\.[0-9]+){0,3}$ ]] || { echo "no project version in CMakeLists.txt"; exit 1; }
+IFS=. read -r v_major v_minor _ v_build <<<"$project_version"
+version_text=$(printf '%d.%02d.%04d' "$v_major" "${v_minor:-0}" "${v_build:-0}")
+
 check_binary() {  # check_binary <dll> <objdump> <format>
   local dll=$1 objdump=$2 format=$3
   echo "== checking $dll"
@@ -69,15 +76,15 @@ check_binary() {  # check_binary <dll> <objdump> <format>
   imports=$("$objdump" -p "$dll" | awk '/DLL Name:/ {print tolower($3)}' | sort | tr '\n' ' ')
   for i in $imports; do
     case $i in
-      advapi32.dll|kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll) ;;
+      advapi32.dll|kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll|winhttp.dll) ;;
       *) fail "$dll needs $i (the run time must be linked statically)" ;;
     esac
   done
-  [[ $(grep -ao MSFT "$dll" | wc -l) -eq 2 ]] ||
-    fail "$dll does not embed two type libraries"
+  [[ $(grep -ao MSFT "$dll" | wc -l) -eq 3 ]] ||
+    fail "$dll does not embed three type libraries"
   local strings
   strings=$(strings -el "$dll")
-  for s in TYPELIB OLESelfRegister 4.00.0004 Pelmet.dll "Halyard HTML Form Object"; do
+  for s in TYPELIB OLESelfRegister "$version_text" Pelmet.dll "Halyard HTML Form Object" "Pelmet Web Client"; do
     grep -qxF -- "$s" <<<"$strings" || grep -qF -- "$s" "$dll" || fail "$dll lacks resource text '$s'"
   done
 }
@@ -102,6 +109,47 @@ check_report() {  # check_report <name> <output file>
   else
     echo "   $report"
   fi
+}
+
+# Pelmet.WebClient against a test server of its own on 127.0.0.1: the port
+# is the system's choice, the server stops itself after a bounded number of
+# requests or seconds, and is stopped by its process id whatever happens.
+web_server_pid=
+stop_web_server() {
+  if [[ -n $web_server_pid ]]; then
+    kill "$web_server_pid" 2>/dev/null || true
+    wait "$web_server_pid" 2>/dev/null || true
+    web_server_pid=
+  fi
+}
+trap stop_web_server EXIT
+
+run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
+  local dir=$1 system=$2 loader=$3
+  local ports="$root/$dir/web_server.ports"
+  rm -f "$ports"
+  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 400 --max-seconds 300 \
+    >"$root/$dir/web_server.log" 2>&1 &
+  web_server_pid=$!
+  local waited
+  for waited in $(seq 50); do
+    [[ -s $ports ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s $ports ]]; then
+    fail "the web test server did not start (tried $waited times)"
+    stop_web_server
+    return
+  fi
+  local port refused
+  read -r port refused <"$ports"
+  local script
+  for script in web.vbs web.js; do
+    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
+      "$(windows_path "$root/tests/server/$script")" "$port" "$refused"
+  done
+  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$refused"
+  stop_web_server
 }
 
 run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine loader>
@@ -130,6 +178,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/server/$script")"
   done
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
+  run_web_suite "$dir" "$system" "$loader"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true
@@ -137,6 +186,8 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
 }
 
 run_suite build-win64 system32 "$wine64_loader"
+source "$root/scripts/lib/code_page_suite.sh"
+run_code_page_suite build-win64 "$wine64_loader"
 if ((run32)); then
   run_suite build-win32 syswow64 "$wine32_loader"
 fi

@@ -1,5 +1,6 @@
 #include "form_blocks.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,29 @@ std::vector<TextView> FindFormBlocks(TextView page) {
   return blocks;
 }
 
+std::optional<std::size_t> FindUnclosedFormTag(TextView page, const std::vector<TextView>& blocks) noexcept {
+  // The walk's next search starts at the last block's ">".
+  std::size_t at = 0;
+  if (!blocks.empty()) at = static_cast<std::size_t>(blocks.back().data() - page.data()) + blocks.back().size() - 1;
+  return FindFormTag(page, at);
+}
+
+std::size_t LineOf(TextView page, std::size_t position) noexcept {
+  const TextView before = page.substr(0, position);
+  return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), u'\n'));
+}
+
 ReadBlock ReadFormBlock(TextView block, const CodePage& codePage) {
   auto form = MakeRef<HTMLForm>();
   form->SetCodePage(codePage);
   const bool accepted = IsTrue(form->ReadFormBlock(block));
-  return {std::move(form), accepted};
+  return {std::move(form), JudgeBlock(block, accepted)};
 }
 
 void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
-                        const std::function<void(std::string_view)>& emit) {
+                        unsigned threads, const std::function<void(std::string_view)>& emit) {
   const std::vector<std::size_t> starts = BatchStarts(blocks);
   const std::size_t batches = starts.size() - 1;
-  const unsigned threads = UsableProcessors();
   // Each form object lives and dies on the thread that reads its block:
   // reference counts are not shared between threads.
   auto describeBatch = [&](std::size_t batch) {
@@ -61,7 +73,7 @@ void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& cod
     BatchDescriptions descriptions;
     for (std::size_t i = starts[batch]; i < starts[batch + 1]; ++i) {
       const ReadBlock read = ReadFormBlock(blocks[i], codePage);
-      descriptions.text += describer.Describe(static_cast<int>(i + 1), read.accepted, *read.form);
+      descriptions.text += describer.Describe(static_cast<int>(i + 1), read.verdict, *read.form);
       descriptions.ends.push_back(descriptions.text.size());
     }
     return descriptions;
@@ -73,7 +85,7 @@ void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& cod
       start = end;
     }
   };
-  MakeInOrder(batches, threads, std::size_t{threads} * 4, describeBatch, emitBatch);
+  MakeInOrder(batches, threads, std::size_t{std::max(threads, 1u)} * 4, describeBatch, emitBatch);
 }
 
 }  // namespace pelmet::tool

@@ -1,15 +1,28 @@
 #include "form_request.hpp"
 
-#include "utf8.hpp"
+#include "pelmet/error.hpp"
+#include "pelmet/http_request.hpp"
+#include "readable_text.hpp"
 
 namespace pelmet::tool {
 
-PreparedRequest PrepareRequest(HTMLForm& form) {
-  PreparedRequest request;
-  request.method = form.Method();
-  // The query SetQuery builds is the one Query would give: built once here.
-  request.prepared = IsTrue(form.SetQuery(&request.control, request.query));
-  return request;
+PreparedRequest PrepareFormRequest(HTMLForm& form, bool accepted) {
+  PreparedRequest prepared;
+  prepared.method = form.Method();
+  try {
+    if (!accepted) {
+      prepared.query = form.Query();
+      return prepared;
+    }
+    HttpRequest request = PrepareRequest(form);
+    prepared.query = std::move(request.query);
+    prepared.url = std::move(request.url);
+    prepared.header = std::move(request.header);
+    prepared.prepared = true;
+  } catch (const AutomationError&) {
+    // A member that is no control of ours: no query, so no request either.
+  }
+  return prepared;
 }
 
 void PrintRequest(std::ostream& out, const PreparedRequest& request) {
@@ -19,18 +32,18 @@ void PrintRequest(std::ostream& out, const PreparedRequest& request) {
   else if (request.query->empty())
     out << "(empty)";
   else
-    out << EncodeUtf8(*request.query);
+    out << Readable(*request.query);
   out << '\n';
-  const RecordingHttpControl& control = request.control;
   if (!request.prepared) {
     out << "Request: not prepared, SetQuery failed\n";
-  } else if (!control.url) {
-    out << "Request: none, method \"" << EncodeUtf8(request.method) << "\" sends nothing\n";
-  } else if (!control.header) {
-    out << "Request:\nGET " << EncodeUtf8(*control.url) << '\n';
+  } else if (!request.url) {
+    out << "Request: none, method " << Quoted(request.method) << " sends nothing\n";
   } else {
-    // The header text carries its own CR LF line ends and the body.
-    out << "Request:\nPOST " << EncodeUtf8(*control.url) << '\n' << EncodeUtf8(*control.header) << '\n';
+    // The request line, with no space after the method when the URL is empty.
+    out << "Request:\n" << (request.header ? "POST" : "GET") << (request.url->empty() ? "" : " ")
+        << Readable(*request.url) << '\n';
+    // The header lines, the empty line and the body.
+    if (request.header) out << ReadableLines(*request.header) << '\n';
   }
 }
 

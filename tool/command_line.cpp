@@ -1,0 +1,172 @@
+#include "command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <map>
+
+#include "pelmet/encodings/code_pages.hpp"
+#include "readable_text.hpp"
+#include "utf8.hpp"
+
+namespace pelmet::tool {
+
+namespace {
+
+// NAME=VALUE, split at the first "=".
+FillStep NameAndValue(FillStep::Kind kind, const std::string& option, const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string::npos) throw UsageError(option + " needs NAME=VALUE, got \"" + argument + '"');
+  return {kind, DecodeUtf8(argument.substr(0, equals)), DecodeUtf8(argument.substr(equals + 1))};
+}
+
+// The fill options as steps, in the order they stand on the command line.
+std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const CLI::Option*, FillStep::Kind>& kinds) {
+  std::vector<FillStep> steps;
+  std::map<const CLI::Option*, std::size_t> used;
+  for (const CLI::Option* option : app.parse_order()) {
+    const auto kind = kinds.find(option);
+    if (kind == kinds.end()) continue;
+    const std::string& argument = option->results().at(used[option]++);
+    if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select)
+      steps.push_back(NameAndValue(kind->second, option->get_name(), argument));
+    else
+      steps.push_back({kind->second, DecodeUtf8(argument), {}});
+  }
+  return steps;
+}
+
+// The numbers --codepage accepts, for its help and its error message.
+std::string KnownCodePageNumbers() {
+  std::string numbers;
+  for (const encodings::CodePageInfo& info : encodings::KnownCodePages())
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(info.number);
+  return numbers;
+}
+
+unsigned CodePageNamed(const std::string& argument) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), number);
+  if (error != std::errc() || end != argument.data() + argument.size() || !encodings::CodePageByNumber(number))
+    throw UsageError("--codepage must be one of " + KnownCodePageNumbers() + ", got \"" + argument + '"');
+  return number;
+}
+
+const Charset* EncodingNamed(const std::string& label) {
+  const Charset* charset = CharsetByLabel(label);
+  if (!charset) throw UsageError("--encoding names no encoding known here: \"" + label + '"');
+  return charset;
+}
+
+// One line for what CLI11 found wrong. Arguments CLI11 did not know come
+// first: an unknown option is the likeliest cause of any error.
+std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
+  for (const std::string& extra : app.remaining())
+    if (extra.size() > 1 && extra[0] == '-') return "unknown option " + extra.substr(0, extra.find('='));
+  std::string message = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    // "--form: 1 required TEXT missing", "--form: At Most 1 required but received 2"
+    const std::string option = message.substr(0, message.find(':'));
+    if (message.ends_with(" missing")) return option + " needs a value";
+    if (message.find("At Most") != std::string::npos) return option + " may be given only once";
+  }
+  std::replace(message.begin(), message.end(), '\n', ' ');
+  return message;
+}
+
+}  // namespace
+
+FormChoice::FormChoice(const std::string& argument) {
+  if (argument.empty()) throw UsageError("--form needs a form's number (from 1) or its NAME, got an empty argument");
+  if (argument.find_first_not_of("0123456789") != std::string::npos) {
+    name_ = DecodeUtf8(argument);
+    description_ = "form named " + Quoted(name_);
+    return;
+  }
+  const std::size_t zeros = std::min(argument.find_first_not_of('0'), argument.size());
+  if (zeros == argument.size()) throw UsageError("--form counts forms from 1, got \"" + argument + '"');
+  std::size_t number = 0;
+  const auto [end, error] = std::from_chars(argument.data() + zeros, argument.data() + argument.size(), number);
+  // Too large to count: more blocks than any page can hold, so none matches.
+  number_ = error == std::errc() ? number : std::numeric_limits<std::size_t>::max();
+  description_ = "form " + argument;
+}
+
+std::optional<Options> ParseCommandLine(int argc, char** argv) {
+  CLI::App app{"Reads the HTML forms of a page and prepares their submission."};
+  app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
+  Options options;
+  app.add_option("FILE", options.files,
+                 "Page files to read, or - for standard input");
+  app.add_option("--files-from", options.filesFrom,
+                 "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
+      ->type_name("LIST");
+  bool json = false, jsonLines = false;
+  app.add_flag(
+      "--json", json, "Print one JSON document describing every form block; with several pages one a line");
+  app.add_flag("--jsonl", jsonLines, "Print one JSON object a line for every form block, with its \"page\"");
+  std::optional<std::string> codePage;
+  app.add_option("--codepage", codePage,
+                 "Code page of escaped characters (default: the page's encoding, else UTF-8): one of " +
+                     KnownCodePageNumbers())
+      ->type_name("NUMBER");
+  std::optional<std::string> encoding;
+  app.add_option("--encoding", encoding,
+                 "Read the page in this encoding (any label browsers know: latin1, sjis, cp1251, ...) "
+                 "unless it starts with a byte-order mark")
+      ->type_name("LABEL");
+  std::optional<std::string> form;
+  CLI::Option* formOption = app.add_option(
+      "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
+      ->type_name("N|NAME");
+
+  // The fill options bind no variable: their values are read from the parse,
+  // in command-line order, so that later steps win over earlier ones.
+  auto fillOption = [&](const char* name, const char* argument, const char* description) {
+    const std::string help = description;
+    return app.add_option(name, help)
+        ->needs(formOption)
+        ->type_name(argument)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  const std::map<const CLI::Option*, FillStep::Kind> kinds = {
+      {fillOption("--set", "NAME=VALUE", "Set the value of a text-like control"), FillStep::Kind::Set},
+      {fillOption("--check", "NAME", "Check a checkbox"), FillStep::Kind::Check},
+      {fillOption("--uncheck", "NAME", "Uncheck a checkbox"), FillStep::Kind::Uncheck},
+      {fillOption("--select", "NAME=VALUE",
+                  "Select the option with VALUE in a list or radio group; "
+                  "a single-choice list or group keeps no other selection"),
+       FillStep::Kind::Select},
+  };
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& request) {  // --help, --version
+    app.exit(request);
+    return std::nullopt;
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(UsageMessage(app, error));
+  }
+  if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
+  if (options.files.empty() && !options.filesFrom)
+    throw UsageError("no FILE given: name a page file, or - for standard input");
+  if (options.filesFrom == "-" && std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
+    throw UsageError("standard input cannot be both a page and the --files-from list");
+  const bool several = options.SeveralPages();
+  if (jsonLines)
+    options.layout = OutputLayout::JsonLines;
+  else if (json)
+    options.layout = several ? OutputLayout::JsonEach : OutputLayout::Json;
+  else
+    options.layout = several ? OutputLayout::ReadableEach : OutputLayout::Readable;
+  if (codePage) options.codePage = CodePageNamed(*codePage);
+  if (encoding) options.encoding = EncodingNamed(*encoding);
+  if (form) options.form.emplace(*form);
+  options.fillSteps = FillStepsInOrder(app, kinds);
+  return options;
+}
+
+}  // namespace pelmet::tool
