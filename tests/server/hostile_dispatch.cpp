@@ -425,12 +425,14 @@ void CheckNameLookups() {
   const auto option = DispatchOf(o.option.get());
   const auto elements = DispatchOf(o.elements.get());
   const auto second = DispatchOf(secondForm.get());
+  const auto webClient = NewWebClient();
+  if (!webClient) return Check("a web client for the name cases", false);
   const struct {
     const char* label;
     IDispatch* object;
   } classes[] = {{"form", o.formDispatch.get()}, {"second form", second.get()},
                  {"element", element.get()},     {"option", option.get()},
-                 {"collection", elements.get()}};
+                 {"collection", elements.get()}, {"web client", webClient.get()}};
 
   // Whatever the spelling, the object answers as its type information does.
   for (const auto& c : classes) {
@@ -492,6 +494,10 @@ void CheckNameLookups() {
       {"element Selected (an option's)", element.get(), {u"Selected"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
       {"option Multiple (an element's)", option.get(), {u"Multiple"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
       {"collection Name (the others')", elements.get(), {u"Name"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"web client url", webClient.get(), {u"url"}, {S_OK, {4}}},
+      {"web client Get with its parameter", webClient.get(), {u"GET", u"url"}, {S_OK, {1, 0}}},
+      {"web client Action (a form's)", webClient.get(), {u"Action"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
+      {"form URL (the web client's)", o.formDispatch.get(), {u"URL"}, {DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}}},
       {"form Action with Action's parameter name", o.formDispatch.get(), {u"Action", u"NewData"},
        {DISP_E_UNKNOWNNAME, {kFormAction, DISPID_UNKNOWN}}},
   };

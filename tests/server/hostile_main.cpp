@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hostile_support.hpp"
+#include "web_client_idl.h"
 
 namespace hostile {
 
@@ -42,6 +43,14 @@ ComPtr<_HTMLForm> NewForm() {
     std::exit(Report());
   }
   return form;
+}
+
+ComPtr<IDispatch> NewWebClient() {
+  ComPtr<IClassFactory> factory;
+  ComPtr<IDispatch> client;
+  if (SUCCEEDED(getClassObject(CLSID_WebClient, IID_IClassFactory, factory.put_void())))
+    factory->CreateInstance(nullptr, IID_IDispatch, client.put_void());
+  return client;
 }
 
 HRESULT CanUnloadNow() { return canUnloadNow(); }

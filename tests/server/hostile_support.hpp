@@ -137,6 +137,8 @@ class FakeObject final : public IDispatch {
 // A new HTMLForm from the module's class object.
 ComPtr<_HTMLForm> NewForm();
 ComPtr<IDispatch> DispatchOf(IUnknown* object);
+// A new Pelmet.WebClient, or null when the module does not make one.
+ComPtr<IDispatch> NewWebClient();
 HRESULT CanUnloadNow();
 
 // A new form that has walked to the first form of `page`.
