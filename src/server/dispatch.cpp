@@ -102,8 +102,8 @@ class ShownVariants {
 //    lies, so the type information neither copies it in nor back.
 //  - A VARIANT* parameter gets a reference to the VARIANT that holds the
 //    value: the caller's own when it holds a string or a reference to one,
-//    else a dereferenced copy owned here. Handed a plain value, the type information would make a
-//    copy of its own for the callee and never free it.
+//    else a dereferenced copy owned here. Handed a plain value, the type
+//    information would make a copy of its own for the callee and never free it.
 //  - Anything else is a dereferenced copy owned here, converted by the type
 //    information as before.
 // The callees only read their by-reference parameters.
