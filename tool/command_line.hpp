@@ -59,6 +59,14 @@ struct Options {
   const Charset* encoding = nullptr;  // --encoding, or null
   std::optional<FormChoice> form;
   std::vector<FillStep> fillSteps;  // in command-line order; only with `form`
+  // Sending: --submit sends the --form block's request, --curl prints the
+  // curl command that would; secrets show as *** unless --show-secrets.
+  bool submit = false;
+  bool curl = false;
+  bool showSecrets = false;
+  std::optional<std::string> cookieJar;  // Netscape cookie file, loaded and saved
+  std::optional<std::string> base;       // the URL a page file's relative action resolves against
+  std::optional<std::string> output;     // the fetched or answered body goes here, "-" for standard output
 
   bool Json() const noexcept { return layout != OutputLayout::Readable && layout != OutputLayout::ReadableEach; }
   // Whether the run may read more than one page.

@@ -73,6 +73,12 @@ void Select(HTMLFormElement& element, const FillStep& step) {
 
 }  // namespace
 
+FillStep Masked(const FillStep& step) {
+  FillStep shown = step;
+  if (shown.secret) shown.value = u"***";
+  return shown;
+}
+
 void ApplyFillStep(HTMLForm& form, const FillStep& step) {
   HTMLFormElement& element = FindControl(form, step);
   switch (step.kind) {

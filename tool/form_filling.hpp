@@ -19,7 +19,11 @@ struct FillStep {
   Kind kind;
   Text name;
   Text value;  // Set and Select only
+  bool secret = false;  // a value from --set-env or --set-file, which output shows as ***
 };
+
+// The step as output shows it: a secret value replaced by "***".
+FillStep Masked(const FillStep& step);
 
 // Applies one step to the first control of that name that it fits. Set
 // fits a control whose own value is submitted (not a checkbox, list, radio

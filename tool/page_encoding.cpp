@@ -44,6 +44,7 @@ const char* SourceCode(EncodingSource source) noexcept {
   switch (source) {
     case EncodingSource::ByteOrderMark: return "byte-order-mark";
     case EncodingSource::CommandLine: return "command-line";
+    case EncodingSource::Transport: return "transport";
     case EncodingSource::Meta: return "meta";
     case EncodingSource::Default: return "default";
   }
@@ -54,20 +55,40 @@ const char* SourceText(EncodingSource source) noexcept {
   switch (source) {
     case EncodingSource::ByteOrderMark: return "its byte-order mark";
     case EncodingSource::CommandLine: return "--encoding";
+    case EncodingSource::Transport: return "its Content-Type";
     case EncodingSource::Meta: return "its <meta> tag";
     case EncodingSource::Default: return "the default";
   }
   return "the default";
 }
 
-PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested) {
+PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested, const Charset* transport) {
   if (head.starts_with(kUtf8ByteOrderMark)) return {&Named("utf-8"), EncodingSource::ByteOrderMark};
   if (const auto order = Utf16ByteOrderMark(head))
     return {&Named(*order == ByteOrder::LittleEndian ? "utf-16le" : "utf-16be"), EncodingSource::ByteOrderMark};
   if (requested) return {requested, EncodingSource::CommandLine};
+  if (transport) return {transport, EncodingSource::Transport};
   if (const std::string declared = PrescanMetaCharset(head.substr(0, kPrescanBytes)); !declared.empty())
     return {&Named(declared), EncodingSource::Meta};
   return {&Named("utf-8"), EncodingSource::Default};
+}
+
+const Charset* ContentTypeCharset(std::string_view contentType) {
+  std::string lower(contentType);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // The first "charset" followed by "=", as in "text/html; charset=utf-8".
+  for (std::size_t at = 0; (at = lower.find("charset", at)) != std::string::npos;) {
+    std::size_t pos = lower.find_first_not_of(" \t", at += 7);
+    if (pos == std::string::npos || lower[pos] != '=') continue;
+    pos = lower.find_first_not_of(" \t", pos + 1);
+    if (pos == std::string::npos) return nullptr;
+    const bool quoted = lower[pos] == '"' || lower[pos] == '\'';
+    if (quoted) ++pos;
+    const std::size_t end = lower.find_first_of(quoted ? "\"'" : "; \t", pos);
+    return CharsetByLabel(std::string_view(lower).substr(pos, end == std::string::npos ? end : end - pos));
+  }
+  return nullptr;
 }
 
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding) {

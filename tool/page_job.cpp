@@ -18,6 +18,8 @@ namespace {
 // threads; smaller ones are described whole on the thread that read them.
 constexpr std::size_t kLargePageUnits = std::size_t{1} << 20;
 constexpr std::size_t kDrainBytes = std::size_t{1} << 20;
+// What ChoosePageEncoding looks at of a fetched page.
+constexpr std::size_t kPrescanBytes = 1024;
 
 OutputFormat FormatOf(const Options& options) {
   return options.Json() ? OutputFormat::Json : OutputFormat::Readable;
@@ -33,23 +35,12 @@ std::optional<std::size_t> UnclosedFormTagLine(TextView page, const std::vector<
 // described, or nothing.
 std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& blocks, const Options& options,
                                               const CodePage& codePage, PageOutput& page, std::string& out) {
-  const FormChoice& choice = *options.form;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
-    const ReadBlock read = ReadFormBlock(blocks[i], codePage);
-    if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
-    if (!read.verdict.Accepted() && !options.fillSteps.empty())
-      return choice.Describe() + " was not accepted (" + ReasonText(read.verdict) + "), so it cannot be filled";
-    try {
-      for (const FillStep& step : options.fillSteps) ApplyFillStep(*read.form, step);
-    } catch (const FillError& error) {
-      return choice.Describe() + ": " + error.what();
-    }
-    FormDescriber describer(FormatOf(options));
-    page.Form(out, describer.Describe(static_cast<int>(i + 1), read.verdict, *read.form));
-    return std::nullopt;
-  }
-  return "the page has no " + choice.Describe();
+  std::variant<ChosenForm, std::string> chosen = ChooseForm(blocks, options, codePage, true);
+  if (std::string* error = std::get_if<std::string>(&chosen)) return std::move(*error);
+  ChosenForm& form = std::get<ChosenForm>(chosen);
+  FormDescriber describer(FormatOf(options));
+  page.Form(out, describer.Describe(form.index, form.read.verdict, *form.read.form));
+  return std::nullopt;
 }
 
 // The page's output in `out`, or why there is none. A failed page leaves
@@ -78,25 +69,83 @@ std::optional<std::string> Describe(const PageWork& work, TextView text, const O
 
 }  // namespace
 
-PageWork PreparePage(std::string name, const Options& options) {
-  PageWork page{std::move(name), {}, {}, {}};
-  Text text;
+std::variant<ChosenForm, std::string> ChooseForm(const std::vector<TextView>& blocks, const Options& options,
+                                                 const CodePage& codePage, bool shown) {
+  const FormChoice& choice = *options.form;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
+    ReadBlock read = ReadFormBlock(blocks[i], codePage);
+    if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
+    if (!read.verdict.Accepted() && !options.fillSteps.empty())
+      return choice.Describe() + " was not accepted (" + ReasonText(read.verdict) + "), so it cannot be filled";
+    try {
+      for (const FillStep& step : options.fillSteps)
+        ApplyFillStep(*read.form, shown && !options.showSecrets ? Masked(step) : step);
+    } catch (const FillError& error) {
+      return choice.Describe() + ": " + error.what();
+    }
+    return ChosenForm{static_cast<int>(i + 1), std::move(read)};
+  }
+  return "the page has no " + choice.Describe();
+}
+
+std::optional<PageError> StatusError(const WebResponse& response) {
+  if (response.status < 400) return std::nullopt;
+  return PageError(response.status >= 500 ? kServerErrorStatus : kClientErrorStatus,
+                   response.url + ": the server answered with status " + std::to_string(response.status));
+}
+
+LoadedPage DecodeResponse(WebResponse&& response, const Options& options) {
+  const std::string_view body = response.body;
+  const PageEncoding encoding =
+      ChoosePageEncoding(body.substr(0, kPrescanBytes), options.encoding, ContentTypeCharset(response.contentType));
+  return {DecodeInEncoding(body, encoding), encoding, std::move(response.url)};
+}
+
+LoadedPage LoadPage(const std::string& name, const Options& options, HttpSession& session) {
+  if (IsWebAddress(name)) {
+    WebResponse response;
+    try {
+      response = session.Send({name, std::nullopt, {}, {}}, name);
+    } catch (const NetworkError& error) {
+      throw PageError(kNetworkFailed, error.what());
+    }
+    if (std::optional<PageError> error = StatusError(response)) throw *error;
+    return DecodeResponse(std::move(response), options);
+  }
   try {
-    EncodedPage read = ReadEncodedPage(page.name, options.encoding);
-    text = std::move(read.text);
-    page.encoding = read.encoding;
+    EncodedPage read = ReadEncodedPage(name, options.encoding);
+    return {std::move(read.text), read.encoding, {}};
   } catch (const std::exception& error) {
-    page.error = error.what();  // it names the page
-    return page;
+    throw PageError(kPageFailed, error.what());  // it names the page
   }
+}
+
+PageWork DescribeLoadedPage(std::string name, LoadedPage loaded, const Options& options) {
+  PageWork page{std::move(name), {}, {}, {}};
+  page.encoding = loaded.encoding;
   page.codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
-  if (text.size() >= kLargePageUnits && !options.form) {
-    page.largeText = std::move(text);
+  if (loaded.text.size() >= kLargePageUnits && !options.form) {
+    page.largeText = std::move(loaded.text);
     return page;
   }
-  if (std::optional<std::string> error = Describe(page, text, options, 1, page.output, {}))
+  if (std::optional<std::string> error = Describe(page, loaded.text, options, 1, page.output, {})) {
     page.error = options.SeveralPages() ? page.name + ": " + *error : std::move(*error);
+    page.status = kPageFailed;
+  }
   return page;
+}
+
+PageWork PreparePage(std::string name, const Options& options, HttpSession& session) {
+  try {
+    LoadedPage loaded = LoadPage(name, options, session);
+    return DescribeLoadedPage(std::move(name), std::move(loaded), options);
+  } catch (const PageError& error) {
+    PageWork page{std::move(name), {}, {}, {}};
+    page.error = error.what();
+    page.status = error.Status();
+    return page;
+  }
 }
 
 void DescribeLargePage(PageWork& page, const Options& options, unsigned threads,
