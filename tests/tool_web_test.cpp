@@ -249,6 +249,13 @@ TEST_F(ToolWeb, FailuresGiveTheirStatusAndOneLine) {
   EXPECT_EQ(refused.status, 3) << refused.out;
   EXPECT_NE(refused.out.find("/x?pw=***: "), std::string::npos) << refused.out;
   EXPECT_EQ(refused.out.find("hunter2"), std::string::npos) << refused.out;
+
+  // Even with --show-secrets, and for an answer of 404.
+  const std::string missing = WriteTempPage("secret_404.html", "<form action=\"/status/404\" method=get><input type=password name=pw></form>");
+  const ToolResult notFound = RunTool(missing + " --form 1 --set-env pw=PELMET_TEST_SECRET --show-secrets --submit --base " +
+                                          server.Url("/"), "2>&1", "PELMET_TEST_SECRET=hunter2 ");
+  EXPECT_EQ(notFound.status, 4) << notFound.out;
+  EXPECT_EQ(notFound.out, "pelmet: " + server.Url("/status/404?pw=***") + ": the server answered with status 404\n");
 }
 
 }  // namespace

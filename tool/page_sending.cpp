@@ -67,8 +67,13 @@ PageWork Sent(const Options& options, HttpSession& session) {
     return work;
   }
   const WebRequest request = ChosenRequest(page, options, false);
-  WebResponse response = Send(session, request, shown.url);
-  if (std::optional<PageError> error = StatusError(response)) throw *error;
+  // Messages name the request with its secrets masked, even with --show-secrets.
+  Options masked = options;
+  masked.showSecrets = false;
+  const std::string named = ChosenRequest(page, masked, true).url;
+  WebResponse response = Send(session, request, named);
+  if (std::optional<PageError> error = StatusError(response))
+    throw PageError(error->Status(), named + ": the server answered with status " + std::to_string(response.status));
   // The answer is described whole, as any page, under its address.
   Options answer = options;
   answer.form.reset();
