@@ -50,6 +50,19 @@ TEST_F(ToolWeb, FetchesAPageAndListsItsForms) {
   EXPECT_EQ(HeaderOf(records[0], "user-agent").rfind("pelmet/", 0), 0u);
 }
 
+// A run over page files never maps libcurl; a run that fetches does.
+TEST(ToolWebLoading, LibcurlIsLoadedOnlyToFetch) {
+  const std::string page = pelmet::testing_support::SourceFile("examples/sample.html");
+  const ToolResult file = RunTool(page, "2>&1 >/dev/null", "LD_DEBUG=libs ");
+  EXPECT_EQ(file.status, 0);
+  EXPECT_NE(file.out.find("libc.so"), std::string::npos) << "the loader reported nothing";
+  EXPECT_EQ(file.out.find("libcurl"), std::string::npos) << file.out;
+  TestWebServer server;
+  const ToolResult fetched = RunTool(server.RefusedUrl(), "2>&1 >/dev/null", "LD_DEBUG=libs ");
+  EXPECT_EQ(fetched.status, 3);
+  EXPECT_NE(fetched.out.find("libcurl"), std::string::npos);
+}
+
 // The Content-Type's charset reads the page, ahead of its <meta> and
 // behind --encoding, and the form is sent in it.
 TEST_F(ToolWeb, TheAnswersCharsetIsThePagesEncoding) {
