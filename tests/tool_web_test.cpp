@@ -50,6 +50,27 @@ TEST_F(ToolWeb, FetchesAPageAndListsItsForms) {
   EXPECT_EQ(HeaderOf(records[0], "user-agent").rfind("pelmet/", 0), 0u);
 }
 
+TEST(ToolWebUsage, SendingOptionsThatCannotGoTogetherAreUsageErrors) {
+  const std::string page = pelmet::testing_support::Fixture("submit_forms.html");
+  const std::string help = "; see pelmet --help\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--submit " + page, "pelmet: --submit requires --form" + help},
+      {"--form 1 --submit --curl " + page, "pelmet: --submit excludes --curl" + help},
+      {"--form 1 --submit " + page + ' ' + page, "pelmet: --submit takes one page" + help},
+      {"--form 1 --curl --output x " + page, "pelmet: --curl prints a command and sends nothing for --output to save" + help},
+      {"--output x " + page, "pelmet: --output saves what --submit or a page address fetches; a page file is there already" + help},
+      {"--base /here " + page, "pelmet: --base must be an http or https URL" + help},
+      {"--form 1 --set-env q=PELMET_NO_SUCH_VARIABLE " + page,
+       "pelmet: --set-env: the environment has no variable \"PELMET_NO_SUCH_VARIABLE\"" + help},
+      {"--form 1 --set-file q=- -", "pelmet: standard input cannot be both a page and a --set-file value" + help},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ToolResult got = RunTool(arguments);
+    EXPECT_EQ(got.status, 2) << arguments;
+    EXPECT_EQ(got.out, message) << arguments;
+  }
+}
+
 // A run over page files never maps libcurl; a run that fetches does.
 TEST(ToolWebLoading, LibcurlIsLoadedOnlyToFetch) {
   const std::string page = pelmet::testing_support::SourceFile("examples/sample.html");

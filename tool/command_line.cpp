@@ -238,6 +238,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   if ((options.submit || options.curl || options.output) && options.SeveralPages())
     throw UsageError(std::string(options.submit ? "--submit" : options.curl ? "--curl" : "--output") +
                      " takes one page");
+  if (options.curl && options.output) throw UsageError("--curl prints a command and sends nothing for --output to save");
   if (options.output && !options.submit && !IsWebAddress(options.files.front()))
     throw UsageError("--output saves what --submit or a page address fetches; a page file is there already");
   if (options.base && !IsWebAddress(*options.base)) throw UsageError("--base must be an http or https URL");
