@@ -221,8 +221,9 @@ TEST_F(ToolWeb, CookieJarCarriesTheSessionToTheNextRun) {
   EXPECT_EQ(without.out, "welcome cookie=(none)");
 }
 
-// The curl command sends what --submit sends, header for header; secrets
-// in it are *** unless --show-secrets.
+// The curl command sends what --submit sends, header for header, the
+// login page's cookie included (from the jar, or written out); secrets in
+// it are *** unless --show-secrets.
 TEST_F(ToolWeb, CurlCommandSendsWhatSubmitSends) {
   const std::string env = "PELMET_TEST_SECRET='it'\\''s \"a\" $secret' ";
   const std::string fill = server.Url("/login") + " --form 1 --set user=bob --set-env pw=PELMET_TEST_SECRET ";
@@ -230,31 +231,33 @@ TEST_F(ToolWeb, CurlCommandSendsWhatSubmitSends) {
   ASSERT_EQ(masked.status, 0) << masked.out;
   EXPECT_NE(masked.out.find("pw=***"), std::string::npos) << masked.out;
   EXPECT_EQ(masked.out.find("secret"), std::string::npos) << masked.out;
+  EXPECT_NE(masked.out.find("--cookie 'session=abc123'"), std::string::npos) << masked.out;
 
   const std::string jar = WriteTempPage("curl_cookies.txt", "");
-  std::remove(jar.c_str());
-  const ToolResult command = RunTool("--cookie-jar " + jar + ' ' + fill + "--curl --show-secrets", "2>&1", env);
-  ASSERT_EQ(command.status, 0) << command.out;
-  ASSERT_EQ(command.out.rfind("curl ", 0), 0u) << command.out;
-  const std::size_t before = server.Records().size();
-  std::unique_ptr<FILE, int (*)(FILE*)> shell(popen(command.out.c_str(), "r"), pclose);
-  char sink[4096];
-  while (std::fread(sink, 1, sizeof sink, shell.get()) > 0) {
-  }
-  ASSERT_EQ(pclose(shell.release()), 0);
-  const json byCurl = server.Records();
-  ASSERT_EQ(byCurl.size(), before + 2);  // the POST and the GET after its 303
+  for (const std::string& jarOption : {std::string(), "--cookie-jar " + jar + ' '}) {
+    std::remove(jar.c_str());
+    const ToolResult command = RunTool(jarOption + fill + "--curl --show-secrets", "2>&1", env);
+    ASSERT_EQ(command.status, 0) << command.out;
+    ASSERT_EQ(command.out.rfind("curl ", 0), 0u) << command.out;
+    const std::size_t before = server.Records().size();
+    std::unique_ptr<FILE, int (*)(FILE*)> shell(popen(command.out.c_str(), "r"), pclose);
+    char sink[4096];
+    while (std::fread(sink, 1, sizeof sink, shell.get()) > 0) {
+    }
+    ASSERT_EQ(pclose(shell.release()), 0) << command.out;
+    const json byCurl = server.Records();
+    ASSERT_EQ(byCurl.size(), before + 2) << command.out;  // the POST and the GET after its 303
 
-  std::remove(jar.c_str());
-  const ToolResult submitted = RunTool("--cookie-jar " + jar + ' ' + fill + "--submit", "2>&1", env);
-  ASSERT_EQ(submitted.status, 0) << submitted.out;
-  const json all = server.Records();
-  ASSERT_EQ(all.size(), byCurl.size() + 3);  // the page, the POST, the GET
-  for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(all[byCurl.size() + 1 + i], byCurl[before + i]) << i;
+    std::remove(jar.c_str());
+    const ToolResult submitted = RunTool(jarOption + fill + "--submit", "2>&1", env);
+    ASSERT_EQ(submitted.status, 0) << submitted.out;
+    const json all = server.Records();
+    ASSERT_EQ(all.size(), byCurl.size() + 3);  // the page, the POST, the GET
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(all[byCurl.size() + 1 + i], byCurl[before + i]) << jarOption << i;
+    EXPECT_EQ(HeaderOf(byCurl[before], "cookie"), "session=abc123") << jarOption;
+    // The query escapes as the core escapes: apostrophes, quotes and "$" stand.
+    EXPECT_EQ(byCurl[before]["body"], "user=bob&pw=it's%20\"a\"%20$secret");
   }
-  // The query escapes as the core escapes: apostrophes, quotes and "$" stand.
-  EXPECT_EQ(byCurl[before]["body"], "user=bob&pw=it's%20\"a\"%20$secret");
 }
 
 // Failures: one line naming the address and the cause, and a status for

@@ -110,12 +110,16 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + '\'';
 }
 
-std::string CurlCommand(const WebRequest& request, const std::optional<std::string>& cookieJar) {
+std::string CurlCommand(const WebRequest& request, const std::optional<std::string>& cookieJar,
+                        const std::string& cookies) {
   // --globoff: brackets and braces in the URL are the URL's own.
   std::string command = "curl --silent --show-error --globoff --location --max-redirs 20 --user-agent " +
                         ShellQuoted(UserAgent());
   if (!request.referer.empty()) command += " --referer " + ShellQuoted(request.referer);
-  if (cookieJar) command += " --cookie " + ShellQuoted(*cookieJar) + " --cookie-jar " + ShellQuoted(*cookieJar);
+  if (cookieJar)
+    command += " --cookie " + ShellQuoted(*cookieJar) + " --cookie-jar " + ShellQuoted(*cookieJar);
+  else if (!cookies.empty())  // "=" in it: curl takes it as the cookies, not as a file
+    command += " --cookie " + ShellQuoted(cookies);
   for (const std::string& line : request.headers) command += " --header " + ShellQuoted(line);
   // --data-raw: a body that starts with "@" names no file.
   if (request.body) command += " --data-raw " + ShellQuoted(*request.body);

@@ -1,5 +1,6 @@
 #include "http_session.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pelmet::tool {
@@ -23,6 +24,48 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* bo
 
 void Check(CURLcode code) {
   if (code != CURLE_OK) throw NetworkError(std::string("libcurl refused an option: ") + Curl().easy_strerror(code));
+}
+
+// The scheme, host and path of an absolute http or https URL.
+struct UrlParts {
+  bool secure = false;
+  std::string host;  // lower case
+  std::string path;  // "/" when it has none
+};
+
+UrlParts PartsOf(std::string_view url) {
+  UrlParts parts;
+  const std::size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return parts;
+  parts.secure = schemeEnd == 5;  // "https"
+  std::string_view rest = url.substr(schemeEnd + 3);
+  const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+  std::string_view authority = rest.substr(0, authorityEnd);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  const std::size_t portAt = authority.starts_with('[') ? authority.find(']') + 1 : authority.rfind(':');
+  parts.host = std::string(authority.substr(0, std::min(portAt, authority.size())));
+  for (char& c : parts.host)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  rest.remove_prefix(authorityEnd);
+  const std::string_view path = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
+  parts.path = path.starts_with('/') ? std::string(path) : "/";
+  return parts;
+}
+
+// Whether a cookie of libcurl's list (a Netscape cookie file line: domain,
+// subdomains too, path, secure only, expiry, name, value) goes with a
+// request for `url`.
+bool CookieFits(const std::vector<std::string_view>& fields, const UrlParts& url) {
+  std::string_view domain = fields[0];
+  if (domain.starts_with("#HttpOnly_")) domain.remove_prefix(10);
+  if (domain.starts_with('.')) domain.remove_prefix(1);
+  const bool domainFits =
+      url.host == domain || (fields[1] == "TRUE" && url.host.size() > domain.size() &&
+                             url.host.ends_with(domain) && url.host[url.host.size() - domain.size() - 1] == '.');
+  const std::string_view path = fields[2];
+  const bool pathFits = url.path.starts_with(path) &&
+                        (url.path.size() == path.size() || path.ends_with('/') || url.path[path.size()] == '/');
+  return domainFits && pathFits && (fields[3] != "TRUE" || url.secure);
 }
 
 }  // namespace
@@ -103,6 +146,30 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
   if (curl.easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
     response.contentType = contentType;
   return response;
+}
+
+std::string HttpSession::CookiesFor(std::string_view url) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!handle_) return {};
+  const CurlLibrary& curl = Curl();
+  curl_slist* list = nullptr;
+  if (curl.easy_getinfo(handle_.get(), CURLINFO_COOKIELIST, &list) != CURLE_OK) return {};
+  const std::unique_ptr<curl_slist, SlistFree> cookies(list);
+  const UrlParts parts = PartsOf(url);
+  std::string header;
+  for (const curl_slist* item = cookies.get(); item; item = item->next) {
+    std::vector<std::string_view> fields;
+    std::string_view line = item->data;
+    for (std::size_t tab; fields.size() < 6 && (tab = line.find('\t')) != std::string_view::npos;) {
+      fields.push_back(line.substr(0, tab));
+      line.remove_prefix(tab + 1);
+    }
+    fields.push_back(line);  // the value, which may hold tabs
+    if (fields.size() != 7 || !CookieFits(fields, parts)) continue;
+    if (!header.empty()) header += "; ";
+    header += std::string(fields[5]) + '=' + std::string(fields[6]);
+  }
+  return header;
 }
 
 }  // namespace pelmet::tool

@@ -49,6 +49,10 @@ class HttpSession {
   // answer came. Any thread; requests are sent one at a time.
   WebResponse Send(const WebRequest& request, std::string_view shownUrl);
 
+  // The cookies this run holds for `url` ("a=1; b=2"), as a Cookie header
+  // sends them; empty when it holds none or has fetched nothing.
+  std::string CookiesFor(std::string_view url);
+
  private:
   struct HandleCloser {
     void operator()(CURL* handle) const noexcept;

@@ -63,7 +63,7 @@ PageWork Sent(const Options& options, HttpSession& session) {
   const WebRequest shown = ChosenRequest(page, options, true);
   if (options.curl) {
     PageWork work{name, {}, {}, {}};
-    work.output = CurlCommand(shown, options.cookieJar);
+    work.output = CurlCommand(shown, options.cookieJar, options.cookieJar ? std::string() : session.CookiesFor(shown.url));
     return work;
   }
   const WebRequest request = ChosenRequest(page, options, false);
