@@ -50,6 +50,24 @@ TEST_F(ToolWeb, FetchesAPageAndListsItsForms) {
   EXPECT_EQ(HeaderOf(records[0], "user-agent").rfind("pelmet/", 0), 0u);
 }
 
+// Several addresses in a run, a list of them too, as several files: in
+// order, each under its name, a failing one in its place.
+TEST_F(ToolWeb, SeveralAddressesAreReadAsSeveralFiles) {
+  const std::string list = WriteTempPage("addresses.txt", server.Url("/meta1251.html") + '\n' + server.Url("/login") + '\n');
+  const ToolResult got = RunTool("--jsonl " + server.Url("/forms/dir/page.html") + ' ' + server.Url("/status/404") +
+                                 " --files-from " + list);
+  EXPECT_EQ(got.status, 4) << got.out;
+  std::vector<std::string> pages;
+  std::istringstream lines(got.out);
+  for (std::string line; std::getline(lines, line);)
+    pages.push_back(line.starts_with("{") ? json::parse(line)["page"].get<std::string>() : line);
+  std::vector<std::string> expected(7, server.Url("/forms/dir/page.html"));
+  expected.push_back("pelmet: " + server.Url("/status/404") + ": the server answered with status 404");
+  expected.push_back(server.Url("/meta1251.html"));
+  expected.push_back(server.Url("/login"));
+  EXPECT_EQ(pages, expected);
+}
+
 TEST(ToolWebUsage, SendingOptionsThatCannotGoTogetherAreUsageErrors) {
   const std::string page = pelmet::testing_support::Fixture("submit_forms.html");
   const std::string help = "; see pelmet --help\n";
