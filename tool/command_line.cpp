@@ -141,7 +141,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
   Options options;
   app.add_option("FILE", options.files,
-                 "Page files to read, or - for standard input");
+                 "Page files to read, - for standard input, or http:// and https:// addresses to fetch");
   app.add_option("--files-from", options.filesFrom,
                  "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
       ->type_name("LIST");
