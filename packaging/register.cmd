@@ -21,16 +21,26 @@ if /i "%~1"=="/u" (
   shift
 )
 set "only=%~1"
-if not "%only%"=="" if /i not "%only%"=="x64" if /i not "%only%"=="x86" (
-  echo Unknown build "%only%": x64 or x86.
-  exit /b 2
-)
+if "%only%"=="" goto :known
+if /i "%only%"=="x64" goto :known
+if /i "%only%"=="x86" goto :known
+echo Unknown build "%only%": x64 or x86.
+exit /b 2
+:known
 
-rem A 32-bit prompt on 64-bit Windows reaches the 64-bit system folder as Sysnative.
+rem 64-bit Windows runs 64-bit and 32-bit programs; a 32-bit prompt there
+rem sees its own bitness in PROCESSOR_ARCHITECTURE and reaches the 64-bit
+rem system folder as Sysnative.
+set "windows64="
 set "system64=%SystemRoot%\System32"
-if defined PROCESSOR_ARCHITEW6432 set "system64=%SystemRoot%\Sysnative"
+if /i "%PROCESSOR_ARCHITECTURE%"=="AMD64" set "windows64=yes"
+if defined PROCESSOR_ARCHITEW6432 (
+  set "windows64=yes"
+  set "system64=%SystemRoot%\Sysnative"
+)
 set failed=0
-if exist "%SystemRoot%\SysWOW64\regsvr32.exe" (
+set denied=0
+if defined windows64 (
   if /i not "%only%"=="x86" call :regsvr32 x64 "%system64%\regsvr32.exe" 64-bit
   if /i not "%only%"=="x64" call :regsvr32 x86 "%SystemRoot%\SysWOW64\regsvr32.exe" 32-bit
 ) else (
@@ -40,12 +50,13 @@ if exist "%SystemRoot%\SysWOW64\regsvr32.exe" (
   )
   call :regsvr32 x86 "%SystemRoot%\System32\regsvr32.exe" 32-bit
 )
-if %failed%==0 exit /b 0
-echo.
-echo %doing% Pelmet needs an administrator prompt. If this is not one: open the
-echo Start menu, right-click "Command Prompt", choose "Run as administrator",
-echo and run this command there again.
-exit /b 1
+if %denied%==1 (
+  echo.
+  echo %doing% Pelmet needs an administrator prompt: open the Start menu,
+  echo right-click "Command Prompt", choose "Run as administrator" and run
+  echo this command there again.
+)
+exit /b %failed%
 
 rem :regsvr32 <build folder> <regsvr32.exe> <bitness>
 :regsvr32
@@ -53,6 +64,8 @@ rem :regsvr32 <build folder> <regsvr32.exe> <bitness>
 if errorlevel 1 (
   echo %doing% %~1\Pelmet.dll failed ^(regsvr32 exit code %errorlevel%^).
   set failed=1
+  rem 5: the DLL refused, as it does without administrator rights.
+  if %errorlevel%==5 set denied=1
 ) else (
   echo %~1\Pelmet.dll %done% for %~3 programs.
 )

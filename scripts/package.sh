@@ -88,7 +88,7 @@ make_msi() {  # make_msi <platform>
   # its upper bound (msidbUpgradeAttributesVersionMaxInclusive) so that such
   # a package replaces the installed one.
   local upgrade_code
-  upgrade_code=$(msiinfo export "$msi" Property | awk -F'\t' '$1 == "UpgradeCode" {print $2}' | tr -d '\r')
+  upgrade_code=$(msiinfo export "$msi" Property | awk -F'\t' '$1 == "UpgradeCode" {print toupper($2)}' | tr -d '\r')
   msibuild "$msi" -q "DELETE FROM Upgrade WHERE ActionProperty = 'WIX_UPGRADE_DETECTED'" \
     -q "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')"
 }

@@ -36,3 +36,7 @@ rm -rf "$fuzz_work"
 
 echo "== Pelmet.dll under Wine"
 "$ROOT/scripts/test_server.sh"
+
+echo "== Windows packages, installed under Wine"
+"$ROOT/scripts/package.sh"
+"$ROOT/scripts/test_package.sh"

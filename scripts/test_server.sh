@@ -130,6 +130,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/server/$script")"
   done
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
+  run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true
