@@ -69,15 +69,15 @@ check_binary() {  # check_binary <dll> <objdump> <format>
   imports=$("$objdump" -p "$dll" | awk '/DLL Name:/ {print tolower($3)}' | sort | tr '\n' ' ')
   for i in $imports; do
     case $i in
-      advapi32.dll|kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll) ;;
+      advapi32.dll|kernel32.dll|msvcrt.dll|ole32.dll|oleaut32.dll|user32.dll|winhttp.dll) ;;
       *) fail "$dll needs $i (the run time must be linked statically)" ;;
     esac
   done
-  [[ $(grep -ao MSFT "$dll" | wc -l) -eq 2 ]] ||
-    fail "$dll does not embed two type libraries"
+  [[ $(grep -ao MSFT "$dll" | wc -l) -eq 3 ]] ||
+    fail "$dll does not embed three type libraries"
   local strings
   strings=$(strings -el "$dll")
-  for s in TYPELIB OLESelfRegister 4.00.0004 Pelmet.dll "Halyard HTML Form Object"; do
+  for s in TYPELIB OLESelfRegister 4.00.0004 Pelmet.dll "Halyard HTML Form Object" "Pelmet Web Client"; do
     grep -qxF -- "$s" <<<"$strings" || grep -qF -- "$s" "$dll" || fail "$dll lacks resource text '$s'"
   done
 }
@@ -102,6 +102,47 @@ check_report() {  # check_report <name> <output file>
   else
     echo "   $report"
   fi
+}
+
+# Pelmet.WebClient against a test server of its own on 127.0.0.1: the port
+# is the system's choice, the server stops itself after a bounded number of
+# requests or seconds, and is stopped by its process id whatever happens.
+web_server_pid=
+stop_web_server() {
+  if [[ -n $web_server_pid ]]; then
+    kill "$web_server_pid" 2>/dev/null || true
+    wait "$web_server_pid" 2>/dev/null || true
+    web_server_pid=
+  fi
+}
+trap stop_web_server EXIT
+
+run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
+  local dir=$1 system=$2 loader=$3
+  local ports="$root/$dir/web_server.ports"
+  rm -f "$ports"
+  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 400 --max-seconds 300 \
+    >"$root/$dir/web_server.log" 2>&1 &
+  web_server_pid=$!
+  local waited
+  for waited in $(seq 50); do
+    [[ -s $ports ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s $ports ]]; then
+    fail "the web test server did not start (tried $waited times)"
+    stop_web_server
+    return
+  fi
+  local port refused
+  read -r port refused <"$ports"
+  local script
+  for script in web.vbs web.js; do
+    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
+      "$(windows_path "$root/tests/server/$script")" "$port" "$refused"
+  done
+  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$refused"
+  stop_web_server
 }
 
 run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine loader>
@@ -131,6 +172,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   done
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
+  run_web_suite "$dir" "$system" "$loader"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true

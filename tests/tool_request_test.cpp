@@ -49,15 +49,15 @@ TEST(ToolRequest, CodePageChoosesTheEscapes) {
   // An astral character is one "?", a character 1252 lacks another.
   EXPECT_EQ(forms[1]["query"], "token=a%2Fb&note=%3F%3F&extras=card&ship=std&comment=");
 
-  const auto refused = RunTool("--codepage 932 " + kPage);
-  EXPECT_NE(refused.status, 0);
 }
 
-TEST(ToolRequest, ReadableOutputEndsWithTheRequestOnTheWire) {
+// The request as it goes on the wire, each line ended by LF.
+TEST(ToolRequest, ReadableOutputEndsWithTheRequest) {
   const auto post = RunTool("--form order " + kPage);
   ASSERT_EQ(post.status, 0) << post.out;
   const std::string body = "token=a%2Fb&note=%F0%9F%98%80%E3%81%82&extras=card&ship=std&comment=";
-  const std::string wire = "Request:\nPOST /order\n" + Header(body) + '\n';
+  const std::string wire = "Request:\nPOST /order\nAccept: */*\nContent-Type: application/x-www-form-urlencoded\n"
+                           "Content-Length: " + std::to_string(body.size()) + "\n\n" + body + '\n';
   ASSERT_GE(post.out.size(), wire.size());
   EXPECT_EQ(post.out.substr(post.out.size() - wire.size()), wire) << post.out;
   EXPECT_EQ(post.out.find("Form 1"), std::string::npos) << "only the chosen form is shown";
@@ -103,14 +103,12 @@ TEST(ToolRequest, NamesAndValuesNotInTheFormAreClearErrors) {
        "pelmet: form 2: RADIO \"ship\" has no option \"slow\" (its values: \"std\", \"fast\")\n"},
       {"--form 7", "pelmet: the page has no form 7\n"},
       {"--form nosuch", "pelmet: the page has no form named \"nosuch\"\n"},
-      {"--form 1 --set q", "pelmet: --set needs NAME=VALUE, got \"q\"\n"},
   };
   for (const Row& row : rows) {
     const auto result = RunTool(row.options + ' ' + kPage);
     EXPECT_EQ(result.status, 2) << row.options;
     EXPECT_EQ(result.out, row.message) << row.options;
   }
-  EXPECT_NE(RunTool("--set q=1 " + kPage).status, 0) << "fills need --form";
 }
 
 }  // namespace

@@ -61,12 +61,57 @@ TEST(ToolTest, ReadsStandardInputAndReplacesInvalidUtf8) {
   EXPECT_EQ(forms[0]["action"], "/caf\xEF\xBF\xBD");
 }
 
+// The bytes of UTF-16 text after its byte-order mark, as Notepad and
+// Windows PowerShell 5 save a page.
+std::string Utf16File(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// A UTF-16 page is read after its byte-order mark, in either byte order,
+// whether the tool maps it (a file, or standard input that is one) or reads
+// it block by block (a pipe); a lone surrogate becomes U+FFFD.
+TEST(ToolTest, ReadsUtf16PagesAfterTheirByteOrderMark) {
+  std::u16string page = u"<html>\r\n<form name=caf\u00e9 action=/f\u00e9><input name=q value=\"\U0001F600 \u20ac\">"
+                        u"<input name=lone value=\"a\xD800" u"b\"></form>\r\n";
+  // Large enough to come through a pipe in several blocks.
+  page += std::u16string(70000, u' ') + u"<form action=/2><input name=r value=\U0001F600></form>";
+  for (const bool bigEndian : {false, true}) {
+    const std::string file =
+        pelmet::testing_support::WriteTempPage(bigEndian ? "utf16be.html" : "utf16le.html", Utf16File(page, bigEndian));
+    const std::pair<const char*, Result> runs[] = {
+        {"a file", RunTool("--json " + file, "2>/dev/null")},
+        {"standard input from a file", RunTool("--json - < " + file, "2>/dev/null")},
+        {"a pipe", pelmet::testing_support::RunToolOnPipe("cat " + file, "--json -", "2>/dev/null")},
+    };
+    for (const auto& [how, result] : runs) {
+      SCOPED_TRACE(std::string(how) + (bigEndian ? ", big-endian" : ", little-endian"));
+      ASSERT_EQ(result.status, 0) << result.out;
+      const auto forms = nlohmann::json::parse(result.out).at("forms");
+      ASSERT_EQ(forms.size(), 2u);
+      EXPECT_EQ(forms[0]["accepted"], true);
+      EXPECT_EQ(forms[0]["name"], "caf\xC3\xA9");
+      EXPECT_EQ(forms[0]["elements"][0]["value"], "\xF0\x9F\x98\x80 \xE2\x82\xAC");
+      EXPECT_EQ(forms[0]["elements"][1]["value"], "a\xEF\xBF\xBD" "b");
+      EXPECT_EQ(forms[0]["query"], "q=%F0%9F%98%80%20%E2%82%AC&lone=a%EF%BF%BDb");
+      EXPECT_EQ(forms[0]["request"]["url"], "/f\xC3\xA9?q=%F0%9F%98%80%20%E2%82%AC&lone=a%EF%BF%BDb");
+      EXPECT_EQ(forms[1]["query"], "r=%F0%9F%98%80");
+    }
+  }
+}
+
 TEST(ToolTest, ReadableOutputListsControls) {
   const Result result = RunTool(Fixture("two_forms.html"));
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_NE(result.out.find("Form 1: name \"search\", method GET, action \"/find\""), std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("Form 2 (not accepted)"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nForm 2 (not accepted: the form tag has no ACTION): name \"noaction\", method POST\n\n"),
+            std::string::npos)
+      << result.out;
   EXPECT_NE(result.out.find("(*) \"en\" \"English\""), std::string::npos) << result.out;
 }
 
@@ -80,7 +125,7 @@ TEST(ToolTest, MissingFileIsOneLineErrorWithStatus2) {
 TEST(ToolTest, PageWithoutFormsGivesEmptyList) {
   const Result result = RunTool("--json - < /dev/null");
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"forms":[]})"));
+  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"forms":[],"unclosed_form_tag":null})"));
 }
 
 // An ASCII page of many small forms of several kinds: accepted or not, with
@@ -135,6 +180,8 @@ TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
     EXPECT_EQ(form["action"], pelmet::Narrow(walker->Action()));
     EXPECT_EQ(form["elements"].size(), static_cast<std::size_t>(walker->FormElements()->Count()));
     EXPECT_EQ(form["query"], pelmet::Narrow(walker->Query()));
+    EXPECT_EQ(form["reason"].is_null(), pelmet::IsTrue(found));
+    EXPECT_EQ(form["request"]["url"].is_null(), !pelmet::IsTrue(found));
   }
   EXPECT_EQ(i, forms.size());
   EXPECT_EQ(i, static_cast<std::size_t>(kForms));
@@ -144,7 +191,7 @@ TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
   std::size_t at = 0;
   for (int index = 1; index <= kForms; ++index) {
     const bool accepted = index % 4 == 1 || index % 4 == 2;  // no ACTION, or ended early by "</b form>"
-    at = readable.out.find("Form " + std::to_string(index) + (accepted ? ":" : " (not accepted)"), at);
+    at = readable.out.find("Form " + std::to_string(index) + (accepted ? ":" : " (not accepted: "), at);
     ASSERT_NE(at, std::string::npos) << "form " << index;
   }
 }

@@ -1,8 +1,10 @@
 #include "form_blocks.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ascii_fold.hpp"
 #include "ordered_parallel.hpp"
 
 namespace pelmet::tool {
@@ -42,11 +44,27 @@ std::vector<TextView> FindFormBlocks(TextView page) {
   return blocks;
 }
 
+std::optional<std::size_t> FindUnclosedFormTag(TextView page, const std::vector<TextView>& blocks) noexcept {
+  // The walk's next search starts at the last block's ">".
+  std::size_t at = 0;
+  if (!blocks.empty()) at = static_cast<std::size_t>(blocks.back().data() - page.data()) + blocks.back().size() - 1;
+  while ((at = page.find(u'<', at)) != TextView::npos) {
+    if (HoldsFolded(page, at, "<FORM")) return at;
+    ++at;
+  }
+  return std::nullopt;
+}
+
+std::size_t LineOf(TextView page, std::size_t position) noexcept {
+  const TextView before = page.substr(0, position);
+  return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), u'\n'));
+}
+
 ReadBlock ReadFormBlock(TextView block, const CodePage& codePage) {
   auto form = MakeRef<HTMLForm>();
   form->SetCodePage(codePage);
   const bool accepted = IsTrue(form->ReadFormBlock(block));
-  return {std::move(form), accepted};
+  return {std::move(form), JudgeBlock(block, accepted)};
 }
 
 void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
@@ -61,7 +79,7 @@ void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& cod
     BatchDescriptions descriptions;
     for (std::size_t i = starts[batch]; i < starts[batch + 1]; ++i) {
       const ReadBlock read = ReadFormBlock(blocks[i], codePage);
-      descriptions.text += describer.Describe(static_cast<int>(i + 1), read.accepted, *read.form);
+      descriptions.text += describer.Describe(static_cast<int>(i + 1), read.verdict, *read.form);
       descriptions.ends.push_back(descriptions.text.size());
     }
     return descriptions;

@@ -2,10 +2,13 @@
 // block by block, on several threads when there are many.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "block_verdict.hpp"
 #include "form_description.hpp"
 #include "pelmet/code_page.hpp"
 #include "pelmet/html_form.hpp"
@@ -16,9 +19,18 @@ namespace pelmet::tool {
 // views into the page.
 std::vector<TextView> FindFormBlocks(TextView page);
 
+// Where the walk ended at a form tag with no closing tag after it (a page
+// cut short, say): the position of its "<" when the last "<FORM" (any case)
+// after the last block, or on a page without blocks, has none. FindFormBlock
+// cannot tell this from a page with no more form tags.
+std::optional<std::size_t> FindUnclosedFormTag(TextView page, const std::vector<TextView>& blocks) noexcept;
+
+// The line (from 1) that holds `position`, counting line feeds.
+std::size_t LineOf(TextView page, std::size_t position) noexcept;
+
 struct ReadBlock {
-  Ref<HTMLForm> form;  // an object of its own, using the given code page
-  bool accepted;       // what FindHTMLForm says of the block
+  Ref<HTMLForm> form;    // an object of its own, using the given code page
+  BlockVerdict verdict;  // what FindHTMLForm says of the block, and why
 };
 ReadBlock ReadFormBlock(TextView block, const CodePage& codePage);
 

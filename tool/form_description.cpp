@@ -6,15 +6,16 @@
 
 namespace pelmet::tool {
 
-std::string_view FormDescriber::Describe(int index, bool accepted, HTMLForm& form) {
+std::string_view FormDescriber::Describe(int index, const BlockVerdict& verdict, HTMLForm& form) {
   if (format_ == OutputFormat::Json) {
     json_.Clear();
-    WriteFormJson(json_, index, accepted, form);
+    WriteFormJson(json_, index, verdict, form);
     return json_.Written();
   }
   readable_.str({});
-  PrintForm(readable_, index, accepted, form);
-  PrintRequest(readable_, PrepareRequest(form));
+  PrintForm(readable_, index, verdict, form);
+  // A block not accepted gets no request: its heading says why.
+  if (verdict.Accepted()) PrintRequest(readable_, PrepareRequest(form, true));
   readableText_ = std::move(readable_).str();
   return readableText_;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "block_verdict.hpp"
 #include "json_writer.hpp"
 #include "pelmet/html_form.hpp"
 
@@ -20,7 +21,7 @@ class FormDescriber {
   // The form's description right after the block was read (and any filling):
   // for JSON one object, a member of the "forms" array; readable, its lines.
   // Valid until the next call.
-  std::string_view Describe(int index, bool accepted, HTMLForm& form);
+  std::string_view Describe(int index, const BlockVerdict& verdict, HTMLForm& form);
 
  private:
   OutputFormat format_;

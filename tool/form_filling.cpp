@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pelmet/opt_val.hpp"
-#include "utf8.hpp"
+#include "readable_text.hpp"
 
 namespace pelmet::tool {
 
@@ -36,8 +36,6 @@ const char* Wanted(FillStep::Kind kind) {
   return "";
 }
 
-std::string Quoted(TextView text) { return '"' + EncodeUtf8(text) + '"'; }
-
 HTMLFormElement& FindControl(HTMLForm& form, const FillStep& step) {
   const HTMLFormElement* otherKind = nullptr;  // same name, wrong kind: for the message
   const Ref<Collection> elements = form.FormElements();
@@ -50,7 +48,7 @@ HTMLFormElement& FindControl(HTMLForm& form, const FillStep& step) {
   if (!otherKind) throw FillError("the form has no control named " + Quoted(step.name));
   const Text& type = otherKind->ElementType();
   throw FillError("control " + Quoted(step.name) + " is " +
-                  (type.empty() ? std::string("of no type") : "a " + EncodeUtf8(type)) + ", not " +
+                  (type.empty() ? std::string("of no type") : "a " + Readable(type)) + ", not " +
                   Wanted(step.kind));
 }
 
@@ -67,7 +65,7 @@ void Select(HTMLFormElement& element, const FillStep& step) {
   if (!chosen) {
     std::string known;
     for (const OptVal* option : choices) known += (known.empty() ? "" : ", ") + Quoted(option->Value());
-    throw FillError(EncodeUtf8(element.ElementType()) + ' ' + Quoted(step.name) + " has no option " +
+    throw FillError(Readable(element.ElementType()) + ' ' + Quoted(step.name) + " has no option " +
                     Quoted(step.value) + " (its values: " + (known.empty() ? "none" : known) + ')');
   }
   if (!IsTrue(element.Multiple()))

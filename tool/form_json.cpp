@@ -50,10 +50,10 @@ void WriteElements(JsonWriter& json, Collection& elements) {
 
 }  // namespace
 
-void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
-  const PreparedRequest request = PrepareRequest(form);
+void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form) {
+  const PreparedRequest request = PrepareRequest(form, verdict.Accepted());
   json.BeginObject();
-  json.Key("accepted"), json.Bool(accepted);
+  json.Key("accepted"), json.Bool(verdict.Accepted());
   json.Key("action"), json.String(form.Action());
   json.Key("elements"), WriteElements(json, *form.FormElements());
   json.Key("index"), json.Int(index);
@@ -61,6 +61,11 @@ void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form) {
   json.Key("name"), json.String(form.Name());
   json.Key("query"), WriteTextOrNull(json, request.query);
   json.Key("raw"), json.String(form.RawFormData());
+  if (const char16_t* reason = ReasonCode(verdict.kind)) {
+    json.Key("reason"), json.String(reason);
+  } else {
+    json.Key("reason"), json.Null();
+  }
   json.Key("request");
   json.BeginObject();
   json.Key("header"), WriteTextOrNull(json, request.control.header);

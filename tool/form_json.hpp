@@ -1,6 +1,7 @@
 // The --json description of one form block.
 #pragma once
 
+#include "block_verdict.hpp"
 #include "json_writer.hpp"
 #include "pelmet/html_form.hpp"
 
@@ -8,7 +9,8 @@ namespace pelmet::tool {
 
 // Writes the form's properties right after the FindHTMLForm call that found
 // block `index` (and any filling), with its query and the request SetQuery
-// prepares, as one object with its keys in alphabetical order.
-void WriteFormJson(JsonWriter& json, int index, bool accepted, HTMLForm& form);
+// prepares (none for a block not accepted, whose reason is given instead),
+// as one object with its keys in alphabetical order.
+void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form);
 
 }  // namespace pelmet::tool

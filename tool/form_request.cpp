@@ -1,12 +1,20 @@
 #include "form_request.hpp"
 
-#include "utf8.hpp"
+#include "readable_text.hpp"
 
 namespace pelmet::tool {
 
-PreparedRequest PrepareRequest(HTMLForm& form) {
+PreparedRequest PrepareRequest(HTMLForm& form, bool accepted) {
   PreparedRequest request;
   request.method = form.Method();
+  if (!accepted) {
+    try {
+      request.query = form.Query();
+    } catch (...) {
+      // Left empty: the query cannot be built.
+    }
+    return request;
+  }
   // The query SetQuery builds is the one Query would give: built once here.
   request.prepared = IsTrue(form.SetQuery(&request.control, request.query));
   return request;
@@ -19,18 +27,19 @@ void PrintRequest(std::ostream& out, const PreparedRequest& request) {
   else if (request.query->empty())
     out << "(empty)";
   else
-    out << EncodeUtf8(*request.query);
+    out << Readable(*request.query);
   out << '\n';
   const RecordingHttpControl& control = request.control;
   if (!request.prepared) {
     out << "Request: not prepared, SetQuery failed\n";
   } else if (!control.url) {
-    out << "Request: none, method \"" << EncodeUtf8(request.method) << "\" sends nothing\n";
-  } else if (!control.header) {
-    out << "Request:\nGET " << EncodeUtf8(*control.url) << '\n';
+    out << "Request: none, method " << Quoted(request.method) << " sends nothing\n";
   } else {
-    // The header text carries its own CR LF line ends and the body.
-    out << "Request:\nPOST " << EncodeUtf8(*control.url) << '\n' << EncodeUtf8(*control.header) << '\n';
+    // The request line, with no space after the method when the URL is empty.
+    out << "Request:\n" << (control.header ? "POST" : "GET") << (control.url->empty() ? "" : " ")
+        << Readable(*control.url) << '\n';
+    // The header lines, the empty line and the body.
+    if (control.header) out << ReadableLines(*control.header) << '\n';
   }
 }
 

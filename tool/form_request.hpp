@@ -16,11 +16,13 @@ struct PreparedRequest {
   RecordingHttpControl control;
 };
 
-// Runs SetQuery against a fresh recording control, keeping the query it built.
-PreparedRequest PrepareRequest(HTMLForm& form);
+// Runs SetQuery against a fresh recording control, keeping the query it
+// built. A block that was not accepted gets no request, only its query.
+PreparedRequest PrepareRequest(HTMLForm& form, bool accepted);
 
-// "Query:" and "Request:" lines; the request as it would go on the wire:
-// the GET URL, or the POST line, headers and body exactly as written.
+// "Query:" and "Request:" lines; the request as it would go on the wire,
+// readable: the GET URL, or the POST line, headers and body, each line
+// ending in LF, the page's text escaped as everywhere in the readable output.
 void PrintRequest(std::ostream& out, const PreparedRequest& request);
 
 }  // namespace pelmet::tool

@@ -1,18 +1,15 @@
 #include "form_text.hpp"
 
 #include "pelmet/opt_val.hpp"
-#include "utf8.hpp"
+#include "readable_text.hpp"
 
 namespace pelmet::tool {
 
 namespace {
 
-// Quoted so that empty and space-only texts stay visible.
-std::string Quoted(TextView text) { return '"' + EncodeUtf8(text) + '"'; }
-
 void PrintElement(std::ostream& out, HTMLFormElement& element) {
   const Text& type = element.ElementType();
-  out << "  " << (type.empty() ? std::string("(no type)") : EncodeUtf8(type)) << ' '
+  out << "  " << (type.empty() ? std::string("(no type)") : Readable(type)) << ' '
       << Quoted(element.Name());
   if (type == u"CHECKBOX") {
     out << (IsTrue(element.Checked()) ? " [checked]" : " [unchecked]");
@@ -35,9 +32,17 @@ void PrintElement(std::ostream& out, HTMLFormElement& element) {
 
 }  // namespace
 
-void PrintForm(std::ostream& out, int index, bool accepted, HTMLForm& form) {
-  out << "Form " << index << (accepted ? "" : " (not accepted)") << ": name " << Quoted(form.Name())
-      << ", method " << EncodeUtf8(form.Method()) << ", action " << Quoted(form.Action()) << '\n';
+void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLForm& form) {
+  out << "Form " << index;
+  if (verdict.Accepted()) {
+    out << ": name " << Quoted(form.Name()) << ", method " << Readable(form.Method()) << ", action "
+        << Quoted(form.Action()) << '\n';
+  } else if (verdict.kind == BlockVerdict::Kind::NoAction) {
+    out << " (not accepted: " << ReasonText(verdict) << "): name " << Quoted(form.Name()) << ", method "
+        << Readable(form.Method()) << '\n';
+  } else {
+    out << " (not accepted: " << ReasonText(verdict) << ")\n";  // its form tag was not read
+  }
   form.FormElements()->ForEach([&](const Ref<Object>& item) {
     if (auto* element = dynamic_cast<HTMLFormElement*>(item.get())) PrintElement(out, *element);
   });

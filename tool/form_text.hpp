@@ -3,10 +3,14 @@
 
 #include <ostream>
 
+#include "block_verdict.hpp"
 #include "pelmet/html_form.hpp"
 
 namespace pelmet::tool {
 
-void PrintForm(std::ostream& out, int index, bool accepted, HTMLForm& form);
+// The block's heading line and, one to a line, its controls. A block that
+// was not accepted gets one line saying why, and, when its form tag could
+// be read, its name and method.
+void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLForm& form);
 
 }  // namespace pelmet::tool

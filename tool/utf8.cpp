@@ -197,13 +197,17 @@ Text DecodeUtf8InPieces(std::string_view bytes, std::size_t pieceBytes, unsigned
   return text;
 }
 
-Text ReadUtf8(std::FILE* in, std::size_t expectedBytes) {
+Text ReadUtf8(std::FILE* in, std::size_t expectedBytes, std::string_view alreadyRead) {
   constexpr std::size_t kBlock = 1 << 16;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kMostBytesAfterLead + kBlock);
   Text text;
   text.reserve(expectedBytes);  // one unit per byte at most
   const BackgroundPageMapping mapping(text.data(), text.capacity() * sizeof(char16_t));
-  std::size_t held = 0;         // bytes of an unfinished sequence, moved to the front
+  // Bytes of an unfinished sequence, moved to the front; at first, the ones
+  // the caller took already (they fit where such bytes go).
+  alreadyRead = alreadyRead.substr(0, kMostBytesAfterLead);
+  std::copy(alreadyRead.begin(), alreadyRead.end(), buffer.get());
+  std::size_t held = alreadyRead.size();
   for (bool first = true;; first = false) {
     const std::size_t got = std::fread(buffer.get() + held, 1, kBlock, in);
     const bool atEnd = got < kBlock;  // fread gives less only at the end or on an error

@@ -12,6 +12,7 @@
 #include "errors.hpp"
 #include "implements.hpp"
 #include "peer.hpp"
+#include "web_client_object.hpp"
 
 namespace pelmet::server {
 
@@ -34,8 +35,9 @@ class SrwGuard {
 
 // Objects of different apartments may ask at the same time.
 SRWLOCK typeLock = SRWLOCK_INIT;
-// Resource 1 is the public library, resource 2 the private one.
-ComPtr<ITypeLib> typeLibs[2];
+// Resource 1 is the public library, resource 2 the private one, resource 3
+// the web client's.
+ComPtr<ITypeLib> typeLibs[3];
 struct CachedInfo {
   IID iid;
   ComPtr<ITypeInfo> info;
@@ -188,6 +190,42 @@ void Register() {
   RegisterTypeLibNeutral(lib.get(), path);
 }
 
+// Pelmet.WebClient: its class, its identifier and its own type library.
+constexpr wchar_t kWebClientProgId[] = L"Pelmet.WebClient";
+constexpr wchar_t kWebClientDescription[] = L"Pelmet Web Client";
+
+std::wstring WebClientClassKey() { return L"CLSID\\" + GuidText(CLSID_WebClient); }
+std::wstring WebClientLibraryPath() { return ModulePath() + L"\\3"; }
+
+void RegisterWebClient() {
+  RegKey(HKEY_CLASSES_ROOT, WebClientClassKey()).Set(nullptr, kWebClientDescription);
+  {
+    RegKey key(HKEY_CLASSES_ROOT, WebClientClassKey() + L"\\InprocServer32");
+    key.Set(nullptr, ModulePath());
+    key.Set(L"ThreadingModel", kThreadingModel);
+  }
+  RegKey(HKEY_CLASSES_ROOT, WebClientClassKey() + L"\\ProgID").Set(nullptr, kWebClientProgId);
+  RegKey(HKEY_CLASSES_ROOT, WebClientClassKey() + L"\\TypeLib").Set(nullptr, GuidText(LIBID_PelmetWebClient));
+  RegKey(HKEY_CLASSES_ROOT, kWebClientProgId).Set(nullptr, kWebClientDescription);
+  RegKey(HKEY_CLASSES_ROOT, std::wstring(kWebClientProgId) + L"\\CLSID").Set(nullptr, GuidText(CLSID_WebClient));
+  const std::wstring path = WebClientLibraryPath();
+  ComPtr<ITypeLib> lib;
+  ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
+  ThrowIfFailedStatus(RegisterTypeLib(lib.get(), const_cast<OLECHAR*>(path.c_str()), nullptr));
+}
+
+void UnregisterWebClient() {
+  const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, WebClientClassKey().c_str());
+  const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kWebClientProgId);
+  HRESULT libHr = S_OK;
+  Bstr registeredPath;
+  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_PelmetWebClient, 1, 0, 0x0409, registeredPath.put())))
+    libHr = UnRegisterTypeLib(LIBID_PelmetWebClient, 1, 0, 0x0409, ThisSysKind());
+  for (const LONG rc : {classRc, progRc})
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
+  ThrowIfFailedStatus(libHr);
+}
+
 void Unregister() {
   // Each removal is tried even when another fails: a half registration must go too.
   const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
@@ -207,6 +245,14 @@ void Unregister() {
 ModuleLock::ModuleLock() noexcept { ++liveObjects; }
 ModuleLock::ModuleLock(const ModuleLock&) noexcept { ++liveObjects; }
 ModuleLock::~ModuleLock() { --liveObjects; }
+
+void LockModule(bool lock) noexcept {
+  if (lock) {
+    ++liveObjects;
+  } else {
+    --liveObjects;
+  }
+}
 
 std::wstring ModulePath() {
   HMODULE module = nullptr;
@@ -228,7 +274,7 @@ ITypeInfo* TypeInfoOf(REFIID iid) {
   const SrwGuard guard(typeLock);
   for (const auto& cached : typeInfos)
     if (cached.iid == iid) return cached.info.get();
-  for (const int resource : {1, 2}) {
+  for (const int resource : {1, 2, 3}) {
     ComPtr<ITypeInfo> info;
     if (SUCCEEDED(TypeLib(resource)->GetTypeInfoOfGuid(iid, info.put()))) {
       typeInfos.push_back({iid, info});
@@ -248,6 +294,7 @@ extern "C" {
 HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  if (clsid == CLSID_WebClient) return WebClientClassObject().QueryInterface(iid, out);
   if (clsid != CLSID_HTMLForm) return CLASS_E_CLASSNOTAVAILABLE;
   return formFactory.QueryInterface(iid, out);
 }
@@ -259,11 +306,17 @@ HRESULT STDAPICALLTYPE DllCanUnloadNow() {
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {
-  return Guarded(IID_NULL, [] { Register(); });
+  return Guarded(IID_NULL, [] {
+    Register();
+    RegisterWebClient();
+  });
 }
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  return Guarded(IID_NULL, [] { Unregister(); });
+  // Both are tried even when the first fails: a half registration must go too.
+  const HRESULT form = Guarded(IID_NULL, [] { Unregister(); });
+  const HRESULT web = Guarded(IID_NULL, [] { UnregisterWebClient(); });
+  return FAILED(form) ? form : web;
 }
 
 }  // extern "C"

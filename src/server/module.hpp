@@ -18,6 +18,9 @@ class ModuleLock {
   ~ModuleLock();
 };
 
+// A lock taken or given back by a class object's LockServer.
+void LockModule(bool lock) noexcept;
+
 // Full path of Pelmet.dll.
 std::wstring ModulePath();
 

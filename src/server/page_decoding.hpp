@@ -1,0 +1,20 @@
+// The text of a fetched page: which encoding its bytes are in, and the text.
+#pragma once
+
+#include <string_view>
+
+#include "pelmet/text.hpp"
+
+namespace pelmet::server {
+
+struct DecodedPage {
+  Text text;
+  unsigned codePage;  // the Windows code page the bytes were read in
+};
+
+// Reads the bytes in the encoding the Content-Type's charset names, else the
+// one a byte-order mark gives, else the one a <meta> in the first 1024 bytes
+// declares, else UTF-8. A byte-order mark of that encoding is dropped.
+DecodedPage DecodePage(std::string_view body, TextView contentType);
+
+}  // namespace pelmet::server

@@ -1,0 +1,262 @@
+// The HTTP side of Pelmet.WebClient, on WinHTTP. Redirects are followed here
+// rather than by WinHTTP: some implementations fail a POST that is answered
+// by a redirect, and the method a redirect leads to is a browser's choice.
+#include "web_session.hpp"
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <optional>
+
+#include "pelmet/unicode.hpp"
+#include "pelmet/uri_reference.hpp"
+#include "web_errors.hpp"
+
+namespace pelmet::server {
+
+namespace {
+
+constexpr int kMaxRedirects = 20;
+constexpr wchar_t kDefaultAgent[] = L"Pelmet WebClient/4.0";
+
+struct CloseInternet {
+  void operator()(HINTERNET handle) const noexcept { WinHttpCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, CloseInternet>;
+
+const wchar_t* Wide(const Text& text) noexcept { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+bool EqualsIgnoringCase(TextView a, TextView b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// What WinHTTP's error code says, as this component's error.
+AutomationError NetworkError(DWORD code, TextView url) {
+  const std::string detail = "WinHTTP error " + std::to_string(code);
+  switch (code) {
+    case ERROR_WINHTTP_INVALID_URL:
+      return MakeWebError(WebError::BadUrl, "The URL is not valid", url, detail);
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+      return MakeWebError(WebError::UnsupportedScheme, "The URL's scheme is neither http nor https", url, detail);
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return MakeWebError(WebError::NameNotResolved, "The server name does not resolve", url, detail);
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      return MakeWebError(WebError::CannotConnect, "Cannot connect to the server (refused or unreachable)", url, detail);
+    case ERROR_WINHTTP_TIMEOUT:
+      return MakeWebError(WebError::Timeout, "The request timed out", url, detail);
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
+      return MakeWebError(WebError::SecureChannel, "The secure (TLS) connection failed", url, detail);
+    default:
+      return MakeWebError(WebError::Network, "The request failed", url, detail);
+  }
+}
+
+[[noreturn]] void ThrowLastError(TextView url) {
+  const DWORD code = GetLastError();
+  if (code == ERROR_NOT_ENOUGH_MEMORY || code == ERROR_OUTOFMEMORY) throw std::bad_alloc();
+  throw NetworkError(code, url);
+}
+
+void Require(BOOL ok, TextView url) {
+  if (!ok) ThrowLastError(url);
+}
+
+// Non-ASCII characters, controls and spaces escaped as UTF-8: what is left
+// is sent byte for byte.
+Text AsciiUrl(TextView url) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Text out;
+  out.reserve(url.size());
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    char32_t c = url[i];
+    if (c > 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char16_t>(c));
+      continue;
+    }
+    if (unicode::IsHighSurrogate(url[i]) && i + 1 < url.size() && unicode::IsLowSurrogate(url[i + 1])) {
+      c = unicode::CombineSurrogates(url[i], url[i + 1]);
+      ++i;
+    } else if (unicode::IsSurrogate(c)) {
+      c = unicode::kReplacement;
+    }
+    std::string bytes;
+    unicode::AppendUtf8(bytes, c);
+    for (const unsigned char byte : bytes) {
+      out += u'%';
+      out += static_cast<char16_t>(kHex[byte >> 4]);
+      out += static_cast<char16_t>(kHex[byte & 0xF]);
+    }
+  }
+  return out;
+}
+
+// The URL as it is sent: absolute, http or https, no fragment.
+Text CheckedUrl(TextView given) {
+  UriReference parts = SplitUriReference(given);
+  if (parts.scheme && !EqualsIgnoringCase(*parts.scheme, u"http") &&
+      !EqualsIgnoringCase(*parts.scheme, u"https"))
+    throw MakeWebError(WebError::UnsupportedScheme, "The URL's scheme is neither http nor https", given);
+  if (!parts.scheme || !parts.authority || parts.authority->empty())
+    throw MakeWebError(WebError::BadUrl, "The URL is not an absolute http or https URL", given);
+  parts.fragment.reset();
+  return AsciiUrl(JoinUriReference(parts));
+}
+
+// One header (or other string) of the response; empty when it has none.
+Text QueryText(HINTERNET request, DWORD info) {
+  DWORD bytes = 0;
+  WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return {};
+  Text text(bytes / sizeof(char16_t), u'\0');
+  if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
+                           WINHTTP_NO_HEADER_INDEX))
+    return {};
+  text.resize(bytes / sizeof(char16_t));
+  return text;
+}
+
+// Header lines other than those whose name is given, for a request that drops its body.
+Text WithoutHeader(TextView headers, TextView name) {
+  Text kept;
+  std::size_t pos = 0;
+  while (pos < headers.size()) {
+    std::size_t end = headers.find(u"\r\n", pos);
+    end = end == TextView::npos ? headers.size() : end + 2;
+    const TextView line = headers.substr(pos, end - pos);
+    const std::size_t colon = line.find(u':');
+    if (colon == TextView::npos || !EqualsIgnoringCase(line.substr(0, colon), name)) kept += line;
+    pos = end;
+  }
+  return kept;
+}
+
+bool IsRedirect(long status) noexcept {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+class WebSession::Handles {
+ public:
+  InternetHandle session;
+};
+
+WebSession::WebSession() : handles_(std::make_unique<Handles>()), userAgent_(u"Pelmet WebClient/4.0") {
+  handles_->session.reset(WinHttpOpen(kDefaultAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                      WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!handles_->session) ThrowLastError(u"");
+}
+
+WebSession::~WebSession() = default;
+
+WebResponse WebSession::Send(WebRequest request) {
+  for (int redirects = 0;; ++redirects) {
+    std::optional<Text> next;
+    WebResponse response = SendOnce(request, next);
+    // A redirect without a Location is the answer itself.
+    if (!next) return response;
+    if (redirects == kMaxRedirects)
+      throw MakeWebError(WebError::TooManyRedirects, "More than 20 redirects", request.url);
+    if (response.status == 303 || ((response.status == 301 || response.status == 302) &&
+                                   request.method == u"POST")) {
+      request.method = u"GET";
+      request.body.clear();
+      request.headers = WithoutHeader(request.headers, u"Content-Type");
+    }
+    request.url = std::move(*next);
+  }
+}
+
+WebResponse WebSession::SendOnce(const WebRequest& request, std::optional<Text>& redirectTo) {
+  const Text url = CheckedUrl(request.url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
+      static_cast<DWORD>(-1);
+  Require(WinHttpCrackUrl(Wide(url), static_cast<DWORD>(url.size()), 0, &parts), url);
+  const Text host(reinterpret_cast<const char16_t*>(parts.lpszHostName), parts.dwHostNameLength);
+  const TextView path(reinterpret_cast<const char16_t*>(parts.lpszUrlPath), parts.dwUrlPathLength);
+  Text target;
+  if (path.empty() || path.front() != u'/') target = u"/";
+  target += path;
+  target.append(reinterpret_cast<const char16_t*>(parts.lpszExtraInfo), parts.dwExtraInfoLength);
+
+  const InternetHandle connection(WinHttpConnect(handles_->session.get(), Wide(host), parts.nPort, 0));
+  if (!connection) ThrowLastError(url);
+  DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= WINHTTP_FLAG_SECURE;
+  const InternetHandle handle(WinHttpOpenRequest(connection.get(), Wide(request.method), Wide(target),
+                                                 nullptr, WINHTTP_NO_REFERER,
+                                                 WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+  if (!handle) ThrowLastError(url);
+  HINTERNET req = handle.get();
+
+  DWORD feature = WINHTTP_DISABLE_REDIRECTS;
+  Require(WinHttpSetOption(req, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature), url);
+  const int ms = static_cast<int>(std::min<long>(std::max<long>(timeoutSeconds_, 0), INT_MAX / 1000) * 1000);
+  Require(WinHttpSetTimeouts(req, ms, ms, ms, ms), url);
+
+  Text headers = request.headers;
+  if (!userAgent_.empty()) {
+    headers = WithoutHeader(headers, u"User-Agent");
+    headers.append(u"User-Agent: ").append(userAgent_).append(u"\r\n");
+  }
+  if (!headers.empty())
+    Require(WinHttpAddRequestHeaders(req, Wide(headers), static_cast<DWORD>(headers.size()),
+                                     WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE),
+            url);
+  const auto length = static_cast<DWORD>(request.body.size());
+  void* body = length ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
+  Require(WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0), url);
+  Require(WinHttpReceiveResponse(req, nullptr), url);
+
+  WebResponse response;
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  Require(WinHttpQueryHeaders(req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX),
+          url);
+  response.status = static_cast<long>(status);
+  response.statusText = QueryText(req, WINHTTP_QUERY_STATUS_TEXT);
+  response.headers = QueryText(req, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  const std::size_t firstLine = response.headers.find(u"\r\n");
+  response.headers.erase(0, firstLine == Text::npos ? response.headers.size() : firstLine + 2);
+  while (response.headers.ends_with(u"\r\n\r\n")) response.headers.resize(response.headers.size() - 2);
+  response.contentType = QueryText(req, WINHTTP_QUERY_CONTENT_TYPE);
+  response.url = request.url;
+  if (IsRedirect(response.status)) {
+    const Text location = QueryText(req, WINHTTP_QUERY_LOCATION);
+    if (!location.empty()) redirectTo = ResolveReference(request.url, location);
+  }
+
+  for (;;) {
+    DWORD available = 0;
+    Require(WinHttpQueryDataAvailable(req, &available), url);
+    if (available == 0) break;
+    const std::size_t at = response.body.size();
+    response.body.resize(at + available);
+    DWORD read = 0;
+    Require(WinHttpReadData(req, response.body.data() + at, available, &read), url);
+    response.body.resize(at + read);
+    if (read == 0) break;
+  }
+  return response;
+}
+
+}  // namespace pelmet::server

@@ -1,0 +1,101 @@
+#include "pelmet/charset_labels.hpp"
+
+#include <iterator>
+#include <string>
+
+namespace pelmet {
+
+namespace {
+
+constexpr Charset kCharsets[] = {
+    {"utf-8", 65001},        {"windows-1252", 1252}, {"windows-1251", 1251},
+    {"windows-1250", 1250},  {"windows-1253", 1253}, {"windows-1254", 1254},
+    {"windows-1255", 1255},  {"windows-1256", 1256}, {"windows-1257", 1257},
+    {"windows-1258", 1258},  {"windows-874", 874},   {"koi8-r", 20866},
+    {"koi8-u", 21866},       {"ibm866", 866},        {"iso-8859-2", 28592},
+    {"iso-8859-3", 28593},   {"iso-8859-4", 28594},  {"iso-8859-5", 28595},
+    {"iso-8859-6", 28596},   {"iso-8859-7", 28597},  {"iso-8859-8", 28598},
+    {"iso-8859-13", 28603},  {"iso-8859-15", 28605}, {"shift_jis", 932},
+    {"euc-jp", 20932},       {"iso-2022-jp", 50220}, {"gbk", 936},
+    {"gb18030", 54936},      {"big5", 950},          {"euc-kr", 949},
+    {"utf-16le", 1200},      {"utf-16be", 1201},
+};
+
+struct Label {
+  std::string_view label;
+  std::string_view name;
+};
+
+// Every label but the encodings' own names, which match themselves.
+constexpr Label kLabels[] = {
+    {"unicode-1-1-utf-8", "utf-8"}, {"unicode11utf8", "utf-8"}, {"unicode20utf8", "utf-8"},
+    {"utf8", "utf-8"}, {"x-unicode20utf8", "utf-8"},
+    {"ansi_x3.4-1968", "windows-1252"}, {"ascii", "windows-1252"}, {"cp1252", "windows-1252"},
+    {"cp819", "windows-1252"}, {"csisolatin1", "windows-1252"}, {"ibm819", "windows-1252"},
+    {"iso-8859-1", "windows-1252"}, {"iso-ir-100", "windows-1252"}, {"iso8859-1", "windows-1252"},
+    {"iso88591", "windows-1252"}, {"iso_8859-1", "windows-1252"}, {"iso_8859-1:1987", "windows-1252"},
+    {"l1", "windows-1252"}, {"latin1", "windows-1252"}, {"us-ascii", "windows-1252"},
+    {"x-cp1252", "windows-1252"},
+    {"cp1250", "windows-1250"}, {"x-cp1250", "windows-1250"},
+    {"cp1251", "windows-1251"}, {"x-cp1251", "windows-1251"},
+    {"cp1253", "windows-1253"}, {"x-cp1253", "windows-1253"},
+    {"cp1254", "windows-1254"}, {"x-cp1254", "windows-1254"}, {"iso-8859-9", "windows-1254"},
+    {"latin5", "windows-1254"}, {"l5", "windows-1254"},
+    {"cp1255", "windows-1255"}, {"x-cp1255", "windows-1255"},
+    {"cp1256", "windows-1256"}, {"x-cp1256", "windows-1256"},
+    {"cp1257", "windows-1257"}, {"x-cp1257", "windows-1257"},
+    {"cp1258", "windows-1258"}, {"x-cp1258", "windows-1258"},
+    {"dos-874", "windows-874"}, {"iso-8859-11", "windows-874"}, {"tis-620", "windows-874"},
+    {"cskoi8r", "koi8-r"}, {"koi", "koi8-r"}, {"koi8", "koi8-r"}, {"koi8_r", "koi8-r"},
+    {"koi8-ru", "koi8-u"},
+    {"866", "ibm866"}, {"cp866", "ibm866"}, {"csibm866", "ibm866"},
+    {"iso8859-2", "iso-8859-2"}, {"iso_8859-2", "iso-8859-2"}, {"latin2", "iso-8859-2"}, {"l2", "iso-8859-2"},
+    {"iso8859-5", "iso-8859-5"}, {"iso_8859-5", "iso-8859-5"}, {"cyrillic", "iso-8859-5"},
+    {"iso8859-7", "iso-8859-7"}, {"iso_8859-7", "iso-8859-7"}, {"greek", "iso-8859-7"},
+    {"iso8859-15", "iso-8859-15"}, {"iso_8859-15", "iso-8859-15"}, {"l9", "iso-8859-15"},
+    {"csshiftjis", "shift_jis"}, {"ms932", "shift_jis"}, {"ms_kanji", "shift_jis"},
+    {"shift-jis", "shift_jis"}, {"sjis", "shift_jis"}, {"windows-31j", "shift_jis"},
+    {"x-sjis", "shift_jis"},
+    {"x-euc-jp", "euc-jp"}, {"csiso2022jp", "iso-2022-jp"},
+    {"chinese", "gbk"}, {"csgb2312", "gbk"}, {"gb2312", "gbk"}, {"gb_2312", "gbk"},
+    {"gb_2312-80", "gbk"}, {"x-gbk", "gbk"},
+    {"big5-hkscs", "big5"}, {"cn-big5", "big5"}, {"csbig5", "big5"}, {"x-x-big5", "big5"},
+    {"cseuckr", "euc-kr"}, {"korean", "euc-kr"}, {"ks_c_5601-1987", "euc-kr"},
+    {"windows-949", "euc-kr"},
+    {"utf-16", "utf-16le"}, {"unicode", "utf-16le"}, {"ucs-2", "utf-16le"},
+    {"unicodefeff", "utf-16le"}, {"csunicode", "utf-16le"}, {"unicodefffe", "utf-16be"},
+};
+
+constexpr bool IsSpace(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+const Charset* ByName(std::string_view name) noexcept {
+  for (const Charset& charset : kCharsets)
+    if (charset.name == name) return &charset;
+  return nullptr;
+}
+
+}  // namespace
+
+const Charset* CharsetByLabel(std::string_view label) noexcept {
+  while (!label.empty() && IsSpace(label.front())) label.remove_prefix(1);
+  while (!label.empty() && IsSpace(label.back())) label.remove_suffix(1);
+  char lower[32];
+  if (label.size() > sizeof lower) return nullptr;
+  for (std::size_t i = 0; i < label.size(); ++i)
+    lower[i] = label[i] >= 'A' && label[i] <= 'Z' ? static_cast<char>(label[i] | 0x20) : label[i];
+  const std::string_view key(lower, label.size());
+  if (const Charset* own = ByName(key)) return own;
+  for (const Label& entry : kLabels)
+    if (entry.label == key) return ByName(entry.name);
+  return nullptr;
+}
+
+const Charset* CharsetByCodePage(unsigned codePage) noexcept {
+  for (const Charset& charset : kCharsets)
+    if (charset.codePage == codePage) return &charset;
+  return nullptr;
+}
+
+}  // namespace pelmet

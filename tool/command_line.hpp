@@ -1,0 +1,56 @@
+// The tool's command line: what a run is asked to do, or one line naming
+// what is wrong with it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "form_filling.hpp"
+#include "pelmet/code_page.hpp"
+#include "pelmet/html_form.hpp"
+
+namespace pelmet::tool {
+
+// A command line the tool cannot run: the message names the problem in one
+// line. The tool then ends with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// --form: a block's number (digits, from 1) or a form's NAME.
+class FormChoice {
+ public:
+  // Throws UsageError for an empty argument and for a number of 0.
+  explicit FormChoice(const std::string& argument);
+
+  bool ByNumber() const noexcept { return number_.has_value(); }
+  // A number beyond what fits matches no block: no page has that many.
+  bool MatchesNumber(std::size_t index) const noexcept { return number_ && *number_ == index; }
+  bool MatchesName(const Text& name) const { return !number_ && name == name_; }
+  // "form 3" or "form named "login"", for messages.
+  std::string Describe() const { return description_; }
+
+ private:
+  std::optional<std::size_t> number_;
+  Text name_;
+  std::string description_;
+};
+
+struct Options {
+  std::string file;  // "-" for standard input
+  bool json = false;
+  const CodePage* codePage = &Utf8();
+  std::optional<FormChoice> form;
+  std::vector<FillStep> fillSteps;  // in command-line order; only with `form`
+};
+
+// The options of a run. Nothing when the command line asked for --help or
+// --version, which have been printed to standard output then. Throws
+// UsageError.
+std::optional<Options> ParseCommandLine(int argc, char** argv);
+
+}  // namespace pelmet::tool
