@@ -1,7 +1,9 @@
 Attribute VB_Name = "PelmetForms"
-' Pelmet.HTMLForm from VBA (Excel, Word, Access, Outlook): in the VBA editor,
-' File > Import File... this module, then run ListForms; it prints to the
-' Immediate window (Ctrl+G).
+' Pelmet.HTMLForm and Pelmet.WebClient from VBA (Excel, Word, Access,
+' Outlook): in the VBA editor, File > Import File... this module, then run
+' ListForms; it prints to the Immediate window (Ctrl+G). For example:
+'     Dim web As Object: Set web = CreateObject("Pelmet.WebClient")
+'     Debug.Print LogIn(web, "https://example.org/login", "ann", "secret")
 ' Late binding, no reference needed. For early binding add a reference to
 ' "Halyard HTML Form Object" and declare Dim form As New Pelmet.HTMLForm.
 Option Explicit
@@ -47,6 +49,35 @@ Public Function FillAndSubmit(ByVal pageText As String, ByVal http As Object) As
     ' Sets http.URL, and for POST http.httpheader (headers and body);
     ' send the request with http afterwards.
     FillAndSubmit = form.SetQuery(http)
+End Function
+
+' Logs in with Pelmet.WebClient: fetches the page at url, fills its first form
+' that has a password field and submits it. Returns the page the server
+' answered with; web.Status and web.URL tell where the session went, and the
+' same web object carries the session cookie to later requests.
+Public Function LogIn(ByVal web As Object, ByVal url As String, ByVal user As String, _
+                      ByVal password As String) As String
+    Dim form As Object, element As Object, found As Boolean, hasPassword As Boolean
+    Set form = CreateObject("Pelmet.HTMLForm")
+    found = form.FindHTMLForm(web.Get(url))
+    Do While found Or form.RawFormData <> ""
+        If found Then
+            hasPassword = False
+            For Each element In form.FormElements
+                If element.ElementType = "PASSWORD" Then hasPassword = True
+            Next
+            If hasPassword Then Exit Do
+        End If
+        found = form.FindHTMLForm()
+    Loop
+    If Not found Then Err.Raise 5, "LogIn", "No login form on " & web.URL
+    For Each element In form.FormElements
+        Select Case element.ElementType
+            Case "TEXT": element.Value = user
+            Case "PASSWORD": element.Value = password
+        End Select
+    Next
+    LogIn = web.Submit(form)
 End Function
 
 Private Function ReadFile(ByVal path As String) As String

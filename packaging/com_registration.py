@@ -13,7 +13,8 @@ exactly what `regsvr32 Pelmet.dll` of that build registers:
   its InprocServer32 (the installed file, threading model), ProgID and
   TypeLib, and the ProgID key naming the class;
 - per type library: TypeLib\\{libid}\\<version> with its help string, FLAGS,
-  HELPDIR and the file under the neutral locale 0 and the platform;
+  HELPDIR and the file (with its resource number but for the first) under
+  the neutral locale 0 and the platform;
 - per interface the library registration files (dual, dispatch and
   oleautomation interfaces): Interface\\{iid} with its name, the automation
   marshaller as proxy/stub and the library.
@@ -26,6 +27,7 @@ that carries both DLLs only one component owns its help string, FLAGS and
 HELPDIR; each component files its own platform's path there.
 """
 import os
+import re
 import sys
 from xml.sax.saxutils import quoteattr
 
@@ -37,7 +39,13 @@ import typelib  # noqa: E402
 # A further class is one more line.
 CLASSES = [
     ("Pelmet.HTMLForm", "pelmet.tlb", "HTMLForm", "Apartment"),
+    ("Pelmet.WebClient", "web_client.tlb", "WebClient", "Apartment"),
 ]
+
+# Pelmet.rc embeds each library as a TYPELIB resource; a library is found
+# by the DLL's path, followed by \N for any resource N but the first.
+RESOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                         "src", "server", "Pelmet.rc")
 
 # Pelmet.dll files its type libraries under the neutral locale (see
 # RegisterTypeLibNeutral in src/server/module.cpp).
@@ -67,6 +75,15 @@ def registered_interfaces(library):
             yield info, PS_AUTOMATION_INTERFACE if dual else PS_DISPATCH
 
 
+def library_path(file):
+    """The registered path of a library: the installed DLL and its resource."""
+    text = open(RESOURCES, encoding="utf-8").read()
+    for number, name in re.findall(r'^\s*(\d+)\s+TYPELIB\s+"([^"]+)"', text, re.M):
+        if name == file:
+            return DLL if number == "1" else f"{DLL}\\{number}"
+    raise KeyError(f"{RESOURCES} embeds no {file}")
+
+
 def entries(typelib_dir):
     """(key under Software\\Classes, value name or None, value, shared) in registration order.
     Values in capitals between $(...) and [...] are filled in by the package."""
@@ -92,7 +109,7 @@ def entries(typelib_dir):
             (prog_id + "\\CLSID", None, info.guid, False),
         ]
 
-    for library in libraries.values():
+    for file, library in libraries.items():
         version = f"{library.major:x}.{library.minor:x}"
         key = f"TypeLib\\{library.guid}\\{version}"
         flags = library.flags | typelib.LIBFLAG_FHASDISKIMAGE
@@ -100,7 +117,7 @@ def entries(typelib_dir):
             (key, None, msi_text(library.helpstring), True),
             (key + "\\FLAGS", None, f"{flags:x}", True),
             (key + "\\HELPDIR", None, HELPDIR, True),
-            (key + f"\\{REGISTERED_LOCALE:x}\\{library.syskind}", None, DLL, False),
+            (key + f"\\{REGISTERED_LOCALE:x}\\{library.syskind}", None, library_path(file), False),
         ]
         for info, proxy in registered_interfaces(library):
             key = f"Interface\\{info.guid}"

@@ -101,7 +101,8 @@ mkdir -p "$zipdir/x64" "$zipdir/x86" "$zipdir/examples"
 cp "$stage/x64/Pelmet.dll" "$zipdir/x64/"
 cp "$stage/x86/Pelmet.dll" "$zipdir/x86/"
 cp packaging/register.cmd packaging/unregister.cmd "$zipdir/"
-cp examples/forms.vbs examples/forms.js examples/PelmetForms.bas examples/sample.html "$zipdir/examples/"
+cp examples/forms.vbs examples/forms.js examples/login.vbs examples/login.js examples/PelmetForms.bas \
+  examples/sample.html "$zipdir/examples/"
 # The Windows part of the README: its section up to the next one.
 awk '/^## / { inside = ($0 == "## Pelmet.dll on Windows") } inside' README.md >"$zipdir/README.txt"
 if ! grep -q '^### Install on Windows' "$zipdir/README.txt"; then

@@ -5,8 +5,9 @@
 # - the x64 package: both DLLs in place, exactly the registry entries of the
 #   DLLs' own registration (regsvr32 in another prefix) in both registry
 #   views, the VBScript and JScript examples filling and querying a form
-#   through the installed files, the type library found and the objects
-#   marshalled between apartments; after msiexec /x nothing left;
+#   and logging in on a local test server through the installed files, the
+#   type libraries found and the objects marshalled between apartments;
+#   after msiexec /x nothing left;
 # - an upgrade from a package with a lower version: one product, one registration;
 # - the x86 package: refused on 64-bit Windows; its file and registry entries
 #   read from its tables; installed and used in a 32-bit prefix where the
@@ -141,6 +142,44 @@ expect_examples() {  # expect_examples <label> <system folder of cscript> <examp
   done
 }
 
+# Pelmet.WebClient logs in on a test server of its own on 127.0.0.1 (the port
+# is the system's choice; it stops itself after a bounded number of requests
+# or seconds, and is stopped by its process id whatever happens).
+web_server_pid=
+stop_web_server() {
+  if [[ -n $web_server_pid ]]; then
+    kill "$web_server_pid" 2>/dev/null || true
+    wait "$web_server_pid" 2>/dev/null || true
+    web_server_pid=
+  fi
+}
+trap stop_web_server EXIT
+expect_login() {  # expect_login <label> <system folder of cscript> <examples folder (Windows)>
+  local ports=$work/web_server.ports port refused waited script
+  rm -f "$ports"
+  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 20 --max-seconds 120 \
+    >"$work/web_server.log" 2>&1 &
+  web_server_pid=$!
+  for waited in $(seq 50); do
+    [[ -s $ports ]] && break
+    sleep 0.1
+  done
+  if [[ ! -s $ports ]]; then
+    fail "$1: the web test server starts (waited $waited times)"
+    stop_web_server
+    return
+  fi
+  read -r port refused <"$ports"
+  printf '%s\n' "Login form: POST /dologin" "200 http://127.0.0.1:$port/welcome" \
+    "welcome cookie=session=abc123" >"$work/login.expected"
+  for script in login.vbs login.js; do
+    wine_run "C:\\windows\\$2\\cscript.exe" //nologo "$3\\$script" "http://127.0.0.1:$port/login" 2>&1 |
+      tr -d '\r' >"$work/login.out" || true
+    expect_same "$1: $script ($2) logs in with Pelmet.WebClient" "$work/login.expected" "$work/login.out"
+  done
+  stop_web_server
+}
+
 expect_apartments() {  # expect_apartments <label> <build dir>
   wine_run "$(windows_path "$root/$2/pelmet_server_apartments.exe")" >"$work/apartments.out" 2>&1 || true
   local report
@@ -194,6 +233,8 @@ check "x64: the 32-bit DLL in Program Files (x86)\\Pelmet, alone" \
   installed_alone build-win32 "Program Files (x86)/Pelmet"
 expect_examples "x64" system32 "$(windows_path "$root/examples")"
 ((run32)) && expect_examples "x64" syswow64 "$(windows_path "$root/examples")"
+expect_login "x64" system32 "$(windows_path "$root/examples")"
+((run32)) && expect_login "x64" syswow64 "$(windows_path "$root/examples")"
 expect_apartments "x64" build-win64
 ((run32)) && expect_apartments "x64, 32-bit" build-win32
 stop_prefix
@@ -238,6 +279,7 @@ if ((run32)); then
   check "x86 package installs on 32-bit Windows" msiexec install "$x86msi"
   check "x86: the 32-bit DLL in Program Files\\Pelmet" cmp -s build-win32/Pelmet.dll "$(drive_c)/Program Files/Pelmet/Pelmet.dll"
   expect_examples "x86" system32 "$(windows_path "$root/examples")"
+  expect_login "x86" system32 "$(windows_path "$root/examples")"
   expect_apartments "x86" build-win32
   stop_prefix
   expect_product "x86" "$version"
@@ -279,8 +321,9 @@ expect_nothing_left "upgrade after msiexec /x"
 
 # --- The zip ------------------------------------------------------------------------
 unzip -Z1 "$zipfile" | sort >"$work/zip.names"
-printf '%s\n' README.txt examples/PelmetForms.bas examples/forms.js examples/forms.vbs examples/sample.html \
-  register.cmd unregister.cmd x64/Pelmet.dll x86/Pelmet.dll | sort >"$work/zip.expected"
+printf '%s\n' README.txt examples/PelmetForms.bas examples/forms.js examples/forms.vbs examples/login.js \
+  examples/login.vbs examples/sample.html register.cmd unregister.cmd x64/Pelmet.dll x86/Pelmet.dll |
+  sort >"$work/zip.expected"
 expect_same "zip: the DLLs, the scripts, README.txt and the examples" "$work/zip.expected" "$work/zip.names"
 zip_builds() {
   unzip -p "$zipfile" x64/Pelmet.dll | cmp -s - build-win64/Pelmet.dll &&
@@ -290,7 +333,7 @@ check "zip: x64\\ and x86\\ hold the builds" zip_builds
 windows_line_ends() {  # every line of every text file ends in CR LF
   local file
   for file in register.cmd unregister.cmd README.txt examples/forms.vbs examples/forms.js \
-    examples/PelmetForms.bas examples/sample.html; do
+    examples/login.vbs examples/login.js examples/PelmetForms.bas examples/sample.html; do
     unzip -p "$zipfile" "$file" >"$work/text"
     [[ -s $work/text && $(grep -c $'\r$' "$work/text") -eq $(wc -l <"$work/text") ]] || return 1
   done
@@ -320,6 +363,7 @@ check "register.cmd says it registered the 64-bit build" said 'x64.Pelmet.dll re
 ((run32)) && check "register.cmd says it registered the 32-bit build" said 'x86.Pelmet.dll registered for 32-bit programs'
 expect_examples "zip" system32 'C:\Tools\Pelmet\examples'
 ((run32)) && expect_examples "zip" syswow64 'C:\Tools\Pelmet\examples'
+expect_login "zip" system32 'C:\Tools\Pelmet\examples'
 wine_run cmd /c 'C:\Tools\Pelmet\register.cmd' x32 >"$work/cmd.out" 2>&1 && status=0 || status=$?
 check "register.cmd refuses an unknown build" test "$status" -eq 2
 check "... and says so" said 'Unknown build "x32"'

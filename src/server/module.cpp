@@ -211,7 +211,7 @@ void RegisterWebClient() {
   const std::wstring path = WebClientLibraryPath();
   ComPtr<ITypeLib> lib;
   ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
-  ThrowIfFailedStatus(RegisterTypeLib(lib.get(), const_cast<OLECHAR*>(path.c_str()), nullptr));
+  RegisterTypeLibNeutral(lib.get(), path);
 }
 
 void UnregisterWebClient() {
@@ -219,8 +219,8 @@ void UnregisterWebClient() {
   const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kWebClientProgId);
   HRESULT libHr = S_OK;
   Bstr registeredPath;
-  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_PelmetWebClient, 1, 0, 0x0409, registeredPath.put())))
-    libHr = UnRegisterTypeLib(LIBID_PelmetWebClient, 1, 0, 0x0409, ThisSysKind());
+  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_PelmetWebClient, 1, 0, kRegisteredLocale, registeredPath.put())))
+    libHr = UnRegisterTypeLib(LIBID_PelmetWebClient, 1, 0, kRegisteredLocale, ThisSysKind());
   for (const LONG rc : {classRc, progRc})
     if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
   ThrowIfFailedStatus(libHr);

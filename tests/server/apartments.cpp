@@ -1,8 +1,8 @@
-// Pelmet.HTMLForm used from other apartments, the way multithreaded hosts use
-// it: an object made in this single-threaded apartment is handed to other
-// threads through the global interface table, and a thread of the
-// multithreaded apartment creates one of its own (COM makes it in a host
-// apartment). Every call then goes through standard automation marshalling,
+// Pelmet.HTMLForm and Pelmet.WebClient used from other apartments, the way
+// multithreaded hosts use them: an object made in this single-threaded
+// apartment is handed to other threads through the global interface table,
+// and a thread of the multithreaded apartment creates one of its own (COM
+// makes it in a host apartment). Every call then goes through standard automation marshalling,
 // which finds the interfaces through the registered type library. Objects of
 // the calling apartment (the HTTP control) travel the other way.
 //
@@ -14,10 +14,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "com_ptr.hpp"
 #include "pelmet_idl.h"
+#include "web_client_idl.h"
 
 namespace {
 
@@ -245,71 +248,94 @@ void UseForm(const std::string& label, _HTMLForm* form) {
         "apartment kind " + std::to_string(control->putApartment) + ", expected " + std::to_string(apartment));
 }
 
-struct WorkerArgs {
-  DWORD apartment;       // COINIT_APARTMENTTHREADED or COINIT_MULTITHREADED
-  const char* label;
-  DWORD formCookie;      // _HTMLForm in the global interface table
-  DWORD dispatchCookie;  // the same object as IDispatch
+struct ApartmentJob {
+  DWORD apartment;  // COINIT_APARTMENTTHREADED or COINIT_MULTITHREADED
+  const std::function<void()>* body;
+  std::string label;
 };
 
-DWORD WINAPI Worker(void* parameter) {
-  const auto& args = *static_cast<const WorkerArgs*>(parameter);
-  const std::string label = args.label;
-  if (FAILED(CoInitializeEx(nullptr, args.apartment))) {
-    Check(label + ": COM starts", false);
+DWORD WINAPI RunJob(void* parameter) {
+  const auto& job = *static_cast<const ApartmentJob*>(parameter);
+  if (FAILED(CoInitializeEx(nullptr, job.apartment))) {
+    Check(job.label + ": COM starts", false);
     return 1;
   }
-  {
-    ComPtr<IGlobalInterfaceTable> table;
-    CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
-                     IID_IGlobalInterfaceTable, table.put_void());
-    ComPtr<_HTMLForm> form;
-    CheckHr(label + ": _HTMLForm from the global interface table",
-            table->GetInterfaceFromGlobal(args.formCookie, IID__HTMLForm, form.put_void()), S_OK);
-    if (form) UseForm(label, form.get());
-
-    // Late binding, as a script engine on this thread would call it.
-    ComPtr<IDispatch> dispatch;
-    CheckHr(label + ": IDispatch from the global interface table",
-            table->GetInterfaceFromGlobal(args.dispatchCookie, IID_IDispatch, dispatch.put_void()), S_OK);
-    if (dispatch) {
-      Variant name;
-      CheckHr(label + ": Name through IDispatch",
-              InvokeByName(dispatch.get(), L"Name", DISPATCH_PROPERTYGET, nullptr, name.put()), S_OK);
-      CheckText(label + ": ... is the form's", name->vt == VT_BSTR ? Wide(name->bstrVal) : L"", L"login");
-    }
-
-    if (args.apartment == COINIT_MULTITHREADED) {
-      // Apartment-threaded objects created from this apartment live in a
-      // host apartment COM starts; the creator gets a proxy.
-      ComPtr<_HTMLForm> own;
-      CheckHr(label + ": CoCreateInstance from the multithreaded apartment",
-              CoCreateInstance(CLSID_HTMLForm, nullptr, CLSCTX_INPROC_SERVER, IID__HTMLForm,
-                               own.put_void()),
-              S_OK);
-      if (own) UseForm(label + " (host apartment)", own.get());
-    }
-  }
+  (*job.body)();
   CoUninitialize();
   return 0;
 }
 
-// Runs a worker while this single-threaded apartment serves its calls.
-void RunWorker(WorkerArgs args) {
-  HANDLE thread = CreateThread(nullptr, 0, Worker, &args, 0, nullptr);
+// Runs `body` on a new thread of the given apartment while this
+// single-threaded apartment serves the calls it makes here.
+void RunInApartment(const std::string& label, DWORD apartment, const std::function<void()>& body) {
+  ApartmentJob job{apartment, &body, label};
+  HANDLE thread = CreateThread(nullptr, 0, RunJob, &job, 0, nullptr);
   if (!thread) {
-    Check(std::string(args.label) + ": thread starts", false);
+    Check(label + ": thread starts", false);
     return;
   }
   DWORD index = 0;
   const HRESULT hr = CoWaitForMultipleHandles(0, 120000, 1, &thread, &index);
   CloseHandle(thread);
   if (hr != S_OK) {
-    Check(std::string(args.label) + ": worker finishes within two minutes", false, Hex(hr));
-    std::printf("Bail out! worker hangs\n");
+    Check(label + ": the thread finishes within two minutes", false, Hex(hr));
+    std::printf("Bail out! thread hangs\n");
     std::fflush(stdout);
     ExitProcess(1);
   }
+}
+
+ComPtr<IGlobalInterfaceTable> GlobalTable() {
+  ComPtr<IGlobalInterfaceTable> table;
+  CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
+                   IID_IGlobalInterfaceTable, table.put_void());
+  return table;
+}
+
+// The form of the creating apartment, from another one.
+void UseFormFromTable(const std::string& label, DWORD apartment, DWORD formCookie, DWORD dispatchCookie) {
+  ComPtr<IGlobalInterfaceTable> table = GlobalTable();
+  ComPtr<_HTMLForm> form;
+  CheckHr(label + ": _HTMLForm from the global interface table",
+          table->GetInterfaceFromGlobal(formCookie, IID__HTMLForm, form.put_void()), S_OK);
+  if (form) UseForm(label, form.get());
+
+  // Late binding, as a script engine on this thread would call it.
+  ComPtr<IDispatch> dispatch;
+  CheckHr(label + ": IDispatch from the global interface table",
+          table->GetInterfaceFromGlobal(dispatchCookie, IID_IDispatch, dispatch.put_void()), S_OK);
+  if (dispatch) {
+    Variant name;
+    CheckHr(label + ": Name through IDispatch",
+            InvokeByName(dispatch.get(), L"Name", DISPATCH_PROPERTYGET, nullptr, name.put()), S_OK);
+    CheckText(label + ": ... is the form's", name->vt == VT_BSTR ? Wide(name->bstrVal) : L"", L"login");
+  }
+
+  if (apartment == COINIT_MULTITHREADED) {
+    // Apartment-threaded objects created from this apartment live in a
+    // host apartment COM starts; the creator gets a proxy.
+    ComPtr<_HTMLForm> own;
+    CheckHr(label + ": CoCreateInstance from the multithreaded apartment",
+            CoCreateInstance(CLSID_HTMLForm, nullptr, CLSCTX_INPROC_SERVER, IID__HTMLForm, own.put_void()),
+            S_OK);
+    if (own) UseForm(label + " (host apartment)", own.get());
+  }
+}
+
+// Pelmet.WebClient, described by a type library of its own, from another
+// apartment: properties that need no network.
+void UseWebClientFromTable(const std::string& label, DWORD cookie) {
+  ComPtr<_WebClient> client;
+  CheckHr(label + ": _WebClient from the global interface table",
+          GlobalTable()->GetInterfaceFromGlobal(cookie, IID__WebClient, client.put_void()), S_OK);
+  if (!client) return;
+  Check(label + ": the caller holds a proxy of the web client", IsProxy(client.get()));
+  Bstr agent(u"Pelmet apartments test");
+  CheckHr(label + ": UserAgent put through the function table", client->put_UserAgent(agent.get()), S_OK);
+  CheckHr(label + ": Timeout put", client->put_Timeout(7), S_OK);
+  long timeout = 0;
+  client->get_Timeout(&timeout);
+  Check(label + ": Timeout reads back", timeout == 7, std::to_string(timeout));
 }
 
 }  // namespace
@@ -341,8 +367,12 @@ int wmain() {
               table->RegisterInterfaceInGlobal(form.get(), IID__HTMLForm, &formCookie), S_OK);
       CheckHr("... and as IDispatch",
               table->RegisterInterfaceInGlobal(dispatch.get(), IID_IDispatch, &dispatchCookie), S_OK);
-      RunWorker({COINIT_APARTMENTTHREADED, "other single-threaded apartment", formCookie, dispatchCookie});
-      RunWorker({COINIT_MULTITHREADED, "multithreaded apartment", formCookie, dispatchCookie});
+      for (const auto& [apartment, label] :
+           {std::pair{DWORD{COINIT_APARTMENTTHREADED}, "other single-threaded apartment"},
+            std::pair{DWORD{COINIT_MULTITHREADED}, "multithreaded apartment"}}) {
+        RunInApartment(label, apartment,
+                       [&] { UseFormFromTable(label, apartment, formCookie, dispatchCookie); });
+      }
       table->RevokeInterfaceFromGlobal(formCookie);
       table->RevokeInterfaceFromGlobal(dispatchCookie);
 
@@ -351,6 +381,29 @@ int wmain() {
       form->get_Query(query.put());
       CheckText("the creator sees the value put from the other apartments", Wide(query.get()),
                 L"user=ann&note=hi");
+    }
+
+    for (const LCID lcid : {LCID{0}, LCID{0x0409}, LCID{0x0407}}) {
+      ComPtr<ITypeLib> lib;
+      CheckHr("web client's type library found for locale " + Hex(static_cast<long>(lcid)),
+              LoadRegTypeLib(LIBID_PelmetWebClient, 1, 0, lcid, lib.put()), S_OK);
+    }
+    ComPtr<_WebClient> client;
+    CheckHr("Pelmet.WebClient created in this apartment",
+            CoCreateInstance(CLSID_WebClient, nullptr, CLSCTX_INPROC_SERVER, IID__WebClient,
+                             client.put_void()),
+            S_OK);
+    DWORD clientCookie = 0;
+    if (client && table) {
+      CheckHr("registered in the global interface table as _WebClient",
+              table->RegisterInterfaceInGlobal(client.get(), IID__WebClient, &clientCookie), S_OK);
+      RunInApartment("web client", COINIT_MULTITHREADED,
+                     [&] { UseWebClientFromTable("multithreaded apartment", clientCookie); });
+      table->RevokeInterfaceFromGlobal(clientCookie);
+      Bstr agent;
+      client->get_UserAgent(agent.put());
+      CheckText("the web client's creator sees the user agent put from the other apartment",
+                Wide(agent.get()), L"Pelmet apartments test");
     }
   }
   CoUninitialize();
