@@ -86,6 +86,15 @@ start_prefix() {  # start_prefix <name> [win32]: a fresh prefix, 64-bit unless w
 wine_run() {  # wine_run <program> [arguments...]: through the prefix's loader, bounded
   timeout 300 "$WINELOADER" "$@"
 }
+# A 32-bit program of a 64-bit prefix goes through the 32-bit loader.
+wine_run32() { timeout 300 "$wine32_loader" "$@"; }
+runner() {  # runner <system folder or build dir>: wine_run, or wine_run32 for 32-bit programs in a 64-bit prefix
+  if [[ $WINELOADER == "$wine64_loader" && ($1 == syswow64 || $1 == build-win32) ]]; then
+    echo wine_run32
+  else
+    echo wine_run
+  fi
+}
 windows_path() { timeout 60 "$WINELOADER" winepath -w "$1"; }
 drive_c() { echo "$WINEPREFIX/drive_c"; }
 # Ends the prefix's processes; its wineserver writes the registry out as it exits.
@@ -137,7 +146,8 @@ EOF
 expect_examples() {  # expect_examples <label> <system folder of cscript> <examples folder (Windows)>
   local script
   for script in forms.vbs forms.js; do
-    wine_run "C:\\windows\\$2\\cscript.exe" //nologo "$3\\$script" 2>&1 | tr -d '\r' >"$work/examples.out" || true
+    "$(runner "$2")" "C:\\windows\\$2\\cscript.exe" //nologo "$3\\$script" 2>&1 | tr -d '\r' >"$work/examples.out" ||
+      true
     expect_same "$1: $script ($2) fills and queries the forms" "$work/examples.expected" "$work/examples.out"
   done
 }
@@ -173,7 +183,7 @@ expect_login() {  # expect_login <label> <system folder of cscript> <examples fo
   printf '%s\n' "Login form: POST /dologin" "200 http://127.0.0.1:$port/welcome" \
     "welcome cookie=session=abc123" >"$work/login.expected"
   for script in login.vbs login.js; do
-    wine_run "C:\\windows\\$2\\cscript.exe" //nologo "$3\\$script" "http://127.0.0.1:$port/login" 2>&1 |
+    "$(runner "$2")" "C:\\windows\\$2\\cscript.exe" //nologo "$3\\$script" "http://127.0.0.1:$port/login" 2>&1 |
       tr -d '\r' >"$work/login.out" || true
     expect_same "$1: $script ($2) logs in with Pelmet.WebClient" "$work/login.expected" "$work/login.out"
   done
@@ -181,7 +191,7 @@ expect_login() {  # expect_login <label> <system folder of cscript> <examples fo
 }
 
 expect_apartments() {  # expect_apartments <label> <build dir>
-  wine_run "$(windows_path "$root/$2/pelmet_server_apartments.exe")" >"$work/apartments.out" 2>&1 || true
+  "$(runner "$2")" "$(windows_path "$root/$2/pelmet_server_apartments.exe")" >"$work/apartments.out" 2>&1 || true
   local report
   report=$(grep -E '^REPORT apartments ' "$work/apartments.out" | tr -d '\r' || true)
   if [[ $report =~ checks=[1-9][0-9]*\ failures=0$ ]]; then
@@ -213,7 +223,7 @@ if ((run32)); then
   start_prefix reference
   place_dll build-win32 "Program Files (x86)/Pelmet"
   place_dll build-win64 "Program Files/Pelmet"
-  check "regsvr32 of the 32-bit DLL" wine_run 'C:\windows\syswow64\regsvr32.exe' /s "$dll32_path"
+  check "regsvr32 of the 32-bit DLL" wine_run32 'C:\windows\syswow64\regsvr32.exe' /s "$dll32_path"
   check "regsvr32 of the 64-bit DLL" wine_run regsvr32 /s "$dll64_path"
   stop_prefix
   registry snapshot "$WINEPREFIX" >"$work/reference.entries"
