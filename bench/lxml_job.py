@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """The same job with lxml.html: parse the page, read every form's values,
 url-encode them, print one query line per form."""
 import sys

@@ -42,10 +42,10 @@ CLASSES = [
     ("Pelmet.WebClient", "web_client.tlb", "WebClient", "Apartment"),
 ]
 
-# Pelmet.rc embeds each library as a TYPELIB resource; a library is found
+# Pelmet.rc.in embeds each library as a TYPELIB resource; a library is found
 # by the DLL's path, followed by \N for any resource N but the first.
 RESOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                         "src", "server", "Pelmet.rc")
+                         "src", "server", "Pelmet.rc.in")
 
 # Pelmet.dll files its type libraries under the neutral locale (see
 # RegisterTypeLibNeutral in src/server/module.cpp).

@@ -56,6 +56,13 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 # --- What can be checked without running the DLL ------------------------------
+# The version text the resource must carry: the project's version (CMake's),
+# 4.0.0.4 written 4.00.0004 (major, two-digit minor, four-digit build).
+project_version=$(sed -n 's/^project(Pelmet VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[[ $project_version =~ ^[0-9]+(\.[0-9]+){0,3}$ ]] || { echo "no project version in CMakeLists.txt"; exit 1; }
+IFS=. read -r v_major v_minor _ v_build <<<"$project_version"
+version_text=$(printf '%d.%02d.%04d' "$v_major" "${v_minor:-0}" "${v_build:-0}")
+
 check_binary() {  # check_binary <dll> <objdump> <format>
   local dll=$1 objdump=$2 format=$3
   echo "== checking $dll"
@@ -77,7 +84,7 @@ check_binary() {  # check_binary <dll> <objdump> <format>
     fail "$dll does not embed three type libraries"
   local strings
   strings=$(strings -el "$dll")
-  for s in TYPELIB OLESelfRegister 4.00.0004 Pelmet.dll "Halyard HTML Form Object" "Pelmet Web Client"; do
+  for s in TYPELIB OLESelfRegister "$version_text" Pelmet.dll "Halyard HTML Form Object" "Pelmet Web Client"; do
     grep -qxF -- "$s" <<<"$strings" || grep -qF -- "$s" "$dll" || fail "$dll lacks resource text '$s'"
   done
 }

@@ -1,18 +1,36 @@
 # Building and running the sanitizer and fuzzer builds. Sourced after packages.sh.
 
-# What clang needs for the sanitizers and libFuzzer.
-SANITIZER_PACKAGES=(clang libclang-rt-14-dev)
+# clang, and its run-time libraries for the sanitizers and libFuzzer (the
+# packages that follow Debian's default clang, whatever its version).
+SANITIZER_PACKAGES=(clang libclang-rt-dev)
 FUZZ_TARGETS=(tag_attributes differential walk utf8)
 
 # Sanitizer reports end the process; leaks are reported at exit.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# Prints the clang++ to build with: PELMET_CLANG when set, else clang++ on
+# PATH, else the one in the folder llvm-config names. CMake then checks that
+# it links the sanitizers and libFuzzer.
+find_clang() {
+  local clang="${PELMET_CLANG:-}"
+  [ -n "$clang" ] || clang=$(command -v clang++ || true)
+  if [ -z "$clang" ] && command -v llvm-config >/dev/null; then
+    clang="$(llvm-config --bindir)/clang++"
+  fi
+  if [ -z "$clang" ] || ! [ -x "$(command -v "$clang")" ]; then
+    echo "no clang++ found: install clang or set PELMET_CLANG" >&2
+    return 1
+  fi
+  echo "$clang"
+}
+
 # Configures and builds the clang tree in $1 with the given options.
 build_clang() {
-  local dir="$1"
+  local dir="$1" clang
   shift
-  CXX=clang++ cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  clang=$(find_clang)
+  CXX="$clang" cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
 

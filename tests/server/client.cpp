@@ -608,6 +608,19 @@ void CheckRefusedInterfaces(const Module& module) {
 
 // --- Version resource -------------------------------------------------------
 
+// The project's version as CMake has it ("4.0.0.4"), read here apart from the
+// build's own reading of it: four numbers, those left out 0.
+struct Version {
+  unsigned number[4] = {};
+  Version() { std::sscanf(PELMET_VERSION, "%u.%u.%u.%u", &number[0], &number[1], &number[2], &number[3]); }
+  // "4.00.0004" for 4.0.0.4: major, two-digit minor, four-digit build.
+  std::wstring Text() const {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%u.%02u.%04u", number[0], number[1], number[3]);
+    return text;
+  }
+};
+
 void CheckVersion(const std::wstring& dll) {
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(dll.c_str(), &handle);
@@ -617,9 +630,12 @@ void CheckVersion(const std::wstring& dll) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length);
-  Check("file and product version 4.0.0.4",
-        fixed && fixed->dwFileVersionMS == 0x00040000 && fixed->dwFileVersionLS == 0x00000004 &&
-            fixed->dwProductVersionMS == 0x00040000 && fixed->dwProductVersionLS == 0x00000004);
+  const Version version;
+  const DWORD high = MAKELONG(version.number[1], version.number[0]);
+  const DWORD low = MAKELONG(version.number[3], version.number[2]);
+  Check("file and product version are the project's",
+        fixed && fixed->dwFileVersionMS == high && fixed->dwFileVersionLS == low &&
+            fixed->dwProductVersionMS == high && fixed->dwProductVersionLS == low);
   Check("dynamic-link library for 32-bit Windows",
         fixed && fixed->dwFileType == VFT_DLL && fixed->dwFileOS == VOS__WINDOWS32);
   DWORD* translation = nullptr;
@@ -627,11 +643,14 @@ void CheckVersion(const std::wstring& dll) {
                  &length);
   Check("string table 0x0409 / 1200",
         translation && length >= 4 && LOWORD(*translation) == 0x0409 && HIWORD(*translation) == 1200);
+  const std::wstring versionText = version.Text();
   const struct {
     const wchar_t* key;
     const wchar_t* value;
-  } strings[] = {{L"FileVersion", L"4.00.0004"},   {L"ProductVersion", L"4.00.0004"},
-                 {L"InternalName", L"Pelmet"},      {L"OriginalFilename", L"Pelmet.dll"},
+  } strings[] = {{L"FileVersion", versionText.c_str()},
+                 {L"ProductVersion", versionText.c_str()},
+                 {L"InternalName", L"Pelmet"},
+                 {L"OriginalFilename", L"Pelmet.dll"},
                  {L"OLESelfRegister", L""}};
   for (const auto& s : strings) {
     wchar_t* value = nullptr;

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <nlohmann/json.hpp>
+#include <initializer_list>
 
 #include "pelmet/unicode.hpp"
 
@@ -22,31 +22,45 @@ using namespace pelmet::unicode;
 // escaped as \u00XX.
 constexpr std::size_t kMostBytesPerUnit = 6;
 
-// How nlohmann::json escapes each ASCII character: the very same text, so
-// that the output matches its dump() token for token.
+// How each ASCII character is written inside a JSON string: the quote, the
+// backslash and the control characters escaped, the control characters that
+// have a short escape (\b \t \n \f \r) by it and the others as \u00xx with
+// lower-case hex digits, everything else (DEL included) as it is. This is
+// byte for byte what nlohmann::json's dump() writes; the writer's tests hold
+// it to that.
 struct AsciiEscapes {
   struct Escape {
-    char bytes[8];       // the escape, or the character itself
+    char bytes[8];  // the escape, or the character itself; copied whole
     std::uint8_t length;
   };
-  std::array<Escape, 128> escape;
+  std::array<Escape, 128> escape{};
 
-  AsciiEscapes() {
-    for (int c = 0; c < 128; ++c) {
-      const std::string dumped = nlohmann::json(std::string(1, static_cast<char>(c))).dump();
-      const std::string inner = dumped.substr(1, dumped.size() - 2);
-      Escape& entry = escape[static_cast<std::size_t>(c)];
-      entry = {};
-      std::copy_n(inner.begin(), std::min(inner.size(), sizeof entry.bytes), entry.bytes);
-      entry.length = static_cast<std::uint8_t>(inner.size());
+  constexpr AsciiEscapes() {
+    constexpr char kHex[] = "0123456789abcdef";
+    for (std::size_t c = 0; c < escape.size(); ++c) {
+      Escape& entry = escape[c];
+      auto put = [&](std::initializer_list<char> bytes) {
+        for (const char b : bytes) entry.bytes[entry.length++] = b;
+      };
+      switch (c) {
+        case '"': put({'\\', '"'}); break;
+        case '\\': put({'\\', '\\'}); break;
+        case '\b': put({'\\', 'b'}); break;
+        case '\t': put({'\\', 't'}); break;
+        case '\n': put({'\\', 'n'}); break;
+        case '\f': put({'\\', 'f'}); break;
+        case '\r': put({'\\', 'r'}); break;
+        default:
+          if (c < 0x20)
+            put({'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]});
+          else
+            put({static_cast<char>(c)});
+      }
     }
   }
 };
 
-const AsciiEscapes& Escapes() {
-  static const AsciiEscapes escapes;
-  return escapes;
-}
+constexpr AsciiEscapes kEscapes;
 
 #if defined(__SSE2__)
 // Copies the eight units at `units` to `out` as bytes (whatever they are);
@@ -74,7 +88,6 @@ void JsonWriter::Int(std::int64_t value) {
 
 void JsonWriter::String(TextView text) {
   BeforeValue();
-  const AsciiEscapes& escapes = Escapes();
   // Room for the quotes, the longest escape of every unit, and the eight
   // bytes the block copy may write past its run.
   char* const start = Reserve(text.size() * kMostBytesPerUnit + 2 + 8);
@@ -83,7 +96,7 @@ void JsonWriter::String(TextView text) {
   const char16_t* at = text.data();
   const char16_t* const end = at + text.size();
   auto putAscii = [&](char16_t unit) {
-    const AsciiEscapes::Escape& escape = escapes.escape[unit];
+    const AsciiEscapes::Escape& escape = kEscapes.escape[unit];
     std::copy_n(escape.bytes, sizeof escape.bytes, out);  // the length says how much counts
     out += escape.length;
   };

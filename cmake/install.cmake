@@ -1,0 +1,34 @@
+# Installs the core as the CMake package Pelmet: the public headers, the
+# static library and PelmetConfig.cmake with its version file, so that
+# another project writes
+#   find_package(Pelmet 4.0 REQUIRED)
+#   target_link_libraries(app PRIVATE pelmet::core)
+# The tool is installed beside it when it is built.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(PELMET_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pelmet)
+
+set_target_properties(pelmet_core PROPERTIES EXPORT_NAME core)
+target_include_directories(pelmet_core INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+install(TARGETS pelmet_core EXPORT PelmetTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pelmet
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.hpp")
+install(EXPORT PelmetTargets
+  NAMESPACE pelmet::
+  DESTINATION ${PELMET_CMAKE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PelmetConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/PelmetConfig.cmake
+  INSTALL_DESTINATION ${PELMET_CMAKE_DIR})
+# The public API changes only with the major version.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/PelmetConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/PelmetConfig.cmake ${PROJECT_BINARY_DIR}/PelmetConfigVersion.cmake
+  DESTINATION ${PELMET_CMAKE_DIR})
+
+if(TARGET pelmet)
+  install(TARGETS pelmet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
