@@ -4,7 +4,12 @@
 // at a megabyte or more, past the sizes where caches decide the speed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "page_builders.hpp"
 #include "scan/tag_attributes.hpp"
@@ -18,13 +23,20 @@ using PageOfSize = std::function<Text(std::size_t)>;
 void RunWalkOn(benchmark::State& state, const PageOfSize& build) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const Text page = build(n);
+  // One walk untimed, so that the timed ones find the heap grown: on a
+  // virtual machine the first touch of new memory costs far more than the
+  // walk, and would be measured instead of it.
+  benchmark::DoNotOptimize(WalkForms(page));
   for (auto _ : state) benchmark::DoNotOptimize(WalkForms(page));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size() * sizeof(char16_t)));
   state.SetComplexityN(static_cast<std::int64_t>(n));
 }
 
-// Sizes n, 2n, 4n and 8n, so that every step doubles the input.
+// Sizes n, 2n, 4n and 8n, so that every step doubles the input. With
+// PELMET_BENCH_SHORT set (bench/doubling --short, in the test command) every
+// size is a quarter: a quadratic step still shows, in a fraction of the time.
 void Doubling(benchmark::internal::Benchmark* family, std::int64_t smallest) {
+  if (std::getenv("PELMET_BENCH_SHORT")) smallest = std::max<std::int64_t>(1, smallest / 4);
   for (std::int64_t n = smallest; n <= smallest * 8; n *= 2) family->Arg(n);
   family->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
@@ -44,6 +56,12 @@ void GetTagValueBehindDecoys(benchmark::State& state) {
 }
 
 const int kRegistered = [] {
+#if defined(__GLIBC__)
+  // Memory a walk frees stays with the process for the next walk, instead
+  // of going back to the system and being faulted in again.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   Family("OptionsOnOneLine", 25'000, [](std::size_t n) {
     return FormAround(u"<select name=s>" + Repeat(u"<option value=v>text ", n) + u"</select>");
   });

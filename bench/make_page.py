@@ -88,20 +88,13 @@ def form(rng, form_id, controls):
             + "".join(body) + '<input type="submit" value="Send"> <input type="reset">\n</form>\n'), made
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("output")
-    parser.add_argument("--megabytes", type=float, default=10.0)
-    parser.add_argument("--forms", type=int, default=2000)
-    parser.add_argument("--controls", type=int, default=39000, help="controls in all forms together")
-    parser.add_argument("--seed", type=int, default=6)
-    args = parser.parse_args()
-    rng = random.Random(args.seed)
-    target = int(args.megabytes * 1024 * 1024)
-    per_form = args.controls / args.forms
+def page_bytes(rng, megabytes, form_count, controls):
+    """A page of about `megabytes` with `form_count` forms and `controls` controls in all."""
+    target = int(megabytes * 1024 * 1024)
+    per_form = controls / form_count
     forms = []
     total_controls = 0
-    for f in range(args.forms):
+    for f in range(form_count):
         want = max(1, round(per_form * (f + 1)) - total_controls)
         html, made = form(rng, f, want)
         forms.append(html.encode())
@@ -125,9 +118,21 @@ def main():
         parts.append(b"".join(gap))
         parts.append(html)
     parts.append(tail)
+    return b"".join(parts), total_controls
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("output")
+    parser.add_argument("--megabytes", type=float, default=10.0)
+    parser.add_argument("--forms", type=int, default=2000)
+    parser.add_argument("--controls", type=int, default=39000, help="controls in all forms together")
+    parser.add_argument("--seed", type=int, default=6)
+    args = parser.parse_args()
+    page, total_controls = page_bytes(random.Random(args.seed), args.megabytes, args.forms, args.controls)
     with open(args.output, "wb") as out:
-        out.write(b"".join(parts))
-    print(f"{args.output}: {sum(len(p) for p in parts)} bytes, {len(forms)} forms, {total_controls} controls")
+        out.write(page)
+    print(f"{args.output}: {len(page)} bytes, {args.forms} forms, {total_controls} controls")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ namespace pelmet::reference {
 
 namespace {
 
-// --- Text helpers: 1-based positions, as the algorithms count ---------------
+// --- Text helpers: 1-based positions, the plainest way to count ------------
 
 std::int32_t Len(const Text& text) { return static_cast<std::int32_t>(text.size()); }
 
@@ -131,7 +131,7 @@ std::int16_t HasTagFlag(const Text& keyword, const Text& tag) {
 }
 
 std::int32_t ReadNumber(const Text& value) {
-  // Step 1: the number the value begins with, copied out character by character.
+  // The number the value begins with, copied out character by character.
   const std::int32_t n = Len(value);
   std::int32_t at = 1;
   std::string number;
@@ -176,8 +176,8 @@ std::int32_t ReadNumber(const Text& value) {
   // The C library reads it, in the "C" locale the fuzzers never leave.
   const double read = std::strtod(number.c_str(), nullptr);
 
-  // Steps 2 and 3: nearest whole number, halves to the even one, then the
-  // 32-bit range, where values beyond it stop at its bounds.
+  // Then the nearest whole number, halves to the even one, and the 32-bit
+  // range, where values beyond it stop at its bounds.
   if (read >= 2147483647.0) return 2147483647;
   if (read <= -2147483648.0) return -2147483647 - 1;
   double whole = std::floor(read);

@@ -1,9 +1,9 @@
 // A deliberately plain model of the form scanning, for differential fuzzing.
 //
-// Every routine follows the written algorithm step by step: 1-based
-// positions, fresh searches where the algorithm searches, linear walks where
-// it walks, no indexes and no fast paths. It is slow on purpose; its only
-// job is to say what the fast code in src/scan must produce.
+// Every routine spells out the rules of docs/scanning.md one at a time:
+// 1-based positions, a fresh search wherever a rule looks for something,
+// linear walks, no indexes and no fast paths. It is slow on purpose; its
+// only job is to say what the fast code in src/scan must produce.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pelmet/pelmet.hpp"
+#include "support/recording_http_control.hpp"
 #include "walk_plan.hpp"
 
 namespace {
@@ -48,17 +49,6 @@ bool StartsWithFormTag(TextView text) {
   return true;
 }
 
-struct Write {
-  Text name;
-  Text value;
-};
-
-class RecordingControl : public HttpControl {
- public:
-  void PutProperty(TextView name, TextView value) override { writes.push_back({Text(name), Text(value)}); }
-  std::vector<Write> writes;
-};
-
 void CheckQuery(const Text& query) {
   for (char16_t c : query) Require(c < 0x80, "the query holds only ASCII");
   Require(query.find(u"&&") == Text::npos, "the query never holds \"&&\"");
@@ -68,24 +58,24 @@ void CheckQuery(const Text& query) {
 
 void CheckRequest(HTMLForm& form) {
   const Text query = form.Query();
-  RecordingControl control;
+  testing_support::RecordingHttpControl control;
   Require(form.SetQuery(&control) == kTrue, "SetQuery succeeds on a parsed form");
   const bool isGet = form.Method() == u"GET";
   const bool isPost = form.Method() == u"POST";
   if (!isGet && !isPost) {
-    Require(control.writes.empty(), "SetQuery writes nothing for another method");
+    Require(control.puts.empty(), "SetQuery writes nothing for another method");
     return;
   }
-  Require(!control.writes.empty() && control.writes[0].name == u"URL", "URL is written first");
-  const Text& url = control.writes[0].value;
+  Require(!control.puts.empty() && control.puts[0].first == u"URL", "URL is written first");
+  const Text& url = control.puts[0].second;
   if (isGet) {
-    Require(control.writes.size() == 1, "GET writes only URL");
+    Require(control.puts.size() == 1, "GET writes only URL");
     Require(StartsWith(url, form.Action()) && EndsWith(url, query), "the GET URL is Action, then the query");
     return;
   }
-  Require(control.writes.size() == 2 && control.writes[1].name == u"httpheader", "POST writes URL, then httpheader");
+  Require(control.puts.size() == 2 && control.puts[1].first == u"httpheader", "POST writes URL, then httpheader");
   Require(url == form.Action(), "the POST URL is Action");
-  const Text& header = control.writes[1].value;
+  const Text& header = control.puts[1].second;
   static constexpr TextView kLength = u"Content-Length: ";
   const std::size_t lengthAt = header.find(kLength);
   const std::size_t blankLine = header.find(u"\r\n\r\n");

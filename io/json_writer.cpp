@@ -6,7 +6,7 @@
 #include <charconv>
 #include <initializer_list>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -28,6 +28,10 @@ Text ReadPageText(std::FILE* in, std::size_t expectedBytes) {
   return ReadUtf8(in, expectedBytes, start);
 }
 
+// Smaller files are read: unmapping a file costs more than copying a small
+// one, above all in a process whose other threads the system must tell.
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;
+
 Text ReadPage(const std::string& file) {
   const std::string shownName = file == "-" ? std::string("standard input") : file;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
@@ -37,12 +41,16 @@ Text ReadPage(const std::string& file) {
     if (!opened) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
     in = opened.get();
   }
-  if (const MappedFile mapped(in); mapped.IsMapped()) return DecodePage(mapped.Bytes());
   std::size_t expectedBytes = 1 << 16;
+  bool small = false;
   std::error_code error;
   if (file != "-")
-    if (const auto size = std::filesystem::file_size(file, error); !error)
+    if (const auto size = std::filesystem::file_size(file, error); !error) {
       expectedBytes = static_cast<std::size_t>(size);
+      small = expectedBytes < kMapFrom;
+    }
+  if (!small)
+    if (const MappedFile mapped(in); mapped.IsMapped()) return DecodePage(mapped.Bytes());
   Text text = ReadPageText(in, expectedBytes);
   if (std::ferror(in)) throw std::runtime_error("cannot read " + shownName + ": " + std::strerror(errno));
   return text;

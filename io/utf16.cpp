@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet::tool {
 

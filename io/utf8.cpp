@@ -8,7 +8,7 @@
 
 #include "ordered_parallel.hpp"
 #include "page_mapping.hpp"
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -199,13 +199,12 @@ Text DecodeUtf8InPieces(std::string_view bytes, std::size_t pieceBytes, unsigned
 
 Text ReadUtf8(std::FILE* in, std::size_t expectedBytes, std::string_view alreadyRead) {
   constexpr std::size_t kBlock = 1 << 16;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kMostBytesAfterLead + kBlock);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(std::max(kMostBytesAfterLead, alreadyRead.size()) + kBlock);
   Text text;
   text.reserve(expectedBytes);  // one unit per byte at most
   const BackgroundPageMapping mapping(text.data(), text.capacity() * sizeof(char16_t));
   // Bytes of an unfinished sequence, moved to the front; at first, the ones
-  // the caller took already (they fit where such bytes go).
-  alreadyRead = alreadyRead.substr(0, kMostBytesAfterLead);
+  // the caller took already.
   std::copy(alreadyRead.begin(), alreadyRead.end(), buffer.get());
   std::size_t held = alreadyRead.size();
   for (bool first = true;; first = false) {

@@ -20,8 +20,8 @@ Text DecodeUtf8InPieces(std::string_view bytes, std::size_t pieceBytes, unsigned
 
 // DecodeUtf8 of what is left of `in`, read and decoded block by block, so
 // that the bytes are never held all at once. `expectedBytes` sizes the
-// result up front (the file's size, when known). `alreadyRead`, at most
-// three bytes the caller took from `in` to look at, comes first. A read
+// result up front (the file's size, when known). `alreadyRead`, bytes the
+// caller took from `in` to look at, comes first. A read
 // error ends the text early: the caller checks ferror.
 Text ReadUtf8(std::FILE* in, std::size_t expectedBytes, std::string_view alreadyRead = {});
 

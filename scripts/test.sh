@@ -5,10 +5,13 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/lib/packages.sh"
 source "$ROOT/scripts/lib/fuzzing.sh"
 
-ensure_packages "${NATIVE_PACKAGES[@]}"
+ensure_packages "${NATIVE_PACKAGES[@]}" libbenchmark-dev
 echo "== Native build and unit tests"
-build_native "$ROOT/build" -DPELMET_BUILD_TOOL=ON -DPELMET_BUILD_TESTS=ON
+build_native "$ROOT/build" -DPELMET_BUILD_TOOL=ON -DPELMET_BUILD_TESTS=ON -DPELMET_BUILD_BENCHMARKS=ON
 ctest --test-dir "$ROOT/build" --no-tests=error --output-on-failure -j "$(nproc)"
+
+echo "== Growth per doubling of the hostile inputs (fails above 2.6 on average)"
+"$ROOT/bench/doubling" "$ROOT/build/bench/pelmet_bench" --short
 
 ensure_packages "${SANITIZER_PACKAGES[@]}"
 echo "== Unit and tool tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
@@ -18,7 +21,7 @@ ctest --test-dir "$ROOT/build-sanitize" --no-tests=error --output-on-failure -j 
 echo "== Threaded tool code and the tool under ThreadSanitizer"
 build_clang "$ROOT/build-threads" -DPELMET_SANITIZE_THREADS=ON
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$ROOT/build-threads" --no-tests=error --output-on-failure \
-  -j "$(nproc)" -R 'OrderedParallel|Utf8|DecodeUtf16|DecodePage|ToolTest|ToolRequest|ToolUsage|ToolOutput'
+  -j "$(nproc)" -R 'OrderedParallel|Utf8|DecodeUtf16|DecodePage|ToolTest|ToolRequest|ToolUsage|ToolOutput|ToolBatch|ToolEncoding'
 
 fuzz_seconds="${PELMET_FUZZ_SECONDS:-25}"
 echo "== Fuzzers, $fuzz_seconds s each, side by side"

@@ -16,7 +16,7 @@ cd "$root"
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
-  cmake ninja-build python3
+  cmake ninja-build python3 locales libicu-dev
 # Each suite names its loader: once wine32 is installed, Debian's `wine`
 # wrapper (and `wineboot` and `winepath`, which go through it) always starts
 # the 32-bit loader, which cannot run at all on a host without 32-bit support.
@@ -187,6 +187,8 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
 }
 
 run_suite build-win64 system32 "$wine64_loader"
+source "$root/scripts/lib/code_page_suite.sh"
+run_code_page_suite build-win64 "$wine64_loader"
 if ((run32)); then
   run_suite build-win32 syswow64 "$wine32_loader"
 fi

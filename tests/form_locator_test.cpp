@@ -256,3 +256,50 @@ TEST(FormLocatorTest, FoundBlocksReadAsTheWalkReadsThem) {
 
 }  // namespace
 }  // namespace pelmet
+
+namespace pelmet {
+namespace {
+
+// JudgeFormBlock names the first check a block fails, and agrees with
+// ReadFormBlock on whether it is accepted.
+TEST(FormLocatorTest, JudgeFormBlockGivesTheFirstReason) {
+  struct Row {
+    const char* block;
+    BlockAcceptance verdict;
+  };
+  const Row rows[] = {
+      {"<form action=a><input name=q></form>", BlockAcceptance::Accepted},
+      {"<FORM ACTION=\" \"></FORM>", BlockAcceptance::Accepted},
+      {"<p>no form here</p>", BlockAcceptance::NoFormTag},
+      {"<form action=a></form >", BlockAcceptance::NoClosingFormTag},
+      {"<form action=a></forms>", BlockAcceptance::NoClosingFormTag},
+      {"<form></b form>", BlockAcceptance::NoClosingFormTag},  // before the missing ACTION
+      {"<form action=a </form>", BlockAcceptance::FormTagNotClosed},
+      {"<form </form>", BlockAcceptance::FormTagNotClosed},  // before the missing ACTION
+      {"<form name=n method=post></form>", BlockAcceptance::NoAction},
+      {"<form action=\"\"></form>", BlockAcceptance::NoAction},
+      {"<form action=\"/a>b\"></form>", BlockAcceptance::NoAction},
+      {"<formaction=a></form>", BlockAcceptance::NoAction},
+  };
+  for (const Row& row : rows) {
+    const Text block = T(row.block);
+    EXPECT_EQ(JudgeFormBlock(block), row.verdict) << row.block;
+    auto form = MakeRef<HTMLForm>();
+    EXPECT_EQ(IsTrue(form->ReadFormBlock(block)), row.verdict == BlockAcceptance::Accepted) << row.block;
+  }
+}
+
+// A "<FORM" with no closing tag after it ends the walk: FindFormBlock finds
+// nothing there, FindFormTag still finds the tag.
+TEST(FormLocatorTest, FindFormTagFindsTheTagThatHasNoBlock) {
+  const Text page = T("<form action=a></form> <p>x</p> <FoRm action=b><input name=q>");
+  const auto first = FindFormBlock(page, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(FindFormTag(page, 0), first->first);
+  EXPECT_FALSE(FindFormBlock(page, first->last));
+  EXPECT_EQ(FindFormTag(page, first->last), page.find(u"<FoRm"));
+  EXPECT_FALSE(FindFormTag(page, page.find(u"<FoRm") + 1));
+}
+
+}  // namespace
+}  // namespace pelmet

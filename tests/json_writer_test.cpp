@@ -109,6 +109,21 @@ TEST(JsonWriterTest, ValuesWrittenApartFitInAsIfWrittenInPlace) {
   EXPECT_EQ(streamed.str(), WriteDocument(JsonWriter::Layout::MemberPerLine));
 }
 
+// Every ASCII character alone, and in a run long enough for the block copy.
+TEST(JsonWriterTest, EveryAsciiCharacterIsEscapedAsNlohmannDoes) {
+  for (char16_t c = 0; c < 128; ++c) {
+    for (const Text& text : {Text(1, c), Text(9, u'a') + c + Text(9, u'b')}) {
+      std::ostringstream streamed;
+      {
+        JsonWriter json(streamed);
+        json.String(text);
+        json.EndDocument();
+      }
+      EXPECT_EQ(streamed.str(), nlohmann::json(EncodeUtf8(text)).dump() + '\n') << "character " << int{c};
+    }
+  }
+}
+
 TEST(JsonWriterTest, LoneSurrogatesBecomeReplacementCharacters) {
   std::ostringstream streamed;
   {

@@ -1,8 +1,9 @@
-// The radio look-back's index: the latest element of exactly each name.
+// The radio look-back's index: the latest control of exactly each name.
 #include "scan/name_index.hpp"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,38 +18,54 @@ Text NameNumber(int i) {
   return T(name);
 }
 
-Ref<HTMLFormElement> Named(const Text& name) {
-  auto element = MakeRef<HTMLFormElement>();
-  element->PutName(name);
-  return element;
-}
+// Controls named after `names`, which must outlive them.
+class Controls {
+ public:
+  // Appends a control of this name and returns its position.
+  std::size_t Add(const Text& name) {
+    names_.push_back(std::make_unique<Text>(name));
+    ParsedControl control;
+    control.name = *names_.back();
+    list.push_back(control);
+    return list.size() - 1;
+  }
 
-TEST(NameIndexTest, KeepsTheLatestElementOfEachNameThroughGrowth) {
-  NameIndex index;
-  EXPECT_EQ(index.Find(u"a"), nullptr);
-  std::vector<Ref<HTMLFormElement>> first, second;
-  for (int i = 0; i < 5000; ++i) first.push_back(Named(NameNumber(i)));
-  for (const auto& element : first) index.Set(element.get());
-  // A second element for every other name replaces the first.
-  for (int i = 0; i < 5000; i += 2) second.push_back(Named(NameNumber(i)));
-  for (const auto& element : second) index.Set(element.get());
+  std::vector<ParsedControl> list;
+
+ private:
+  std::vector<std::unique_ptr<Text>> names_;
+};
+
+TEST(NameIndexTest, KeepsTheLatestControlOfEachNameThroughGrowth) {
+  Controls controls;
+  NameIndex index(controls.list);
+  EXPECT_EQ(index.Find(u"a"), NameIndex::kNone);
+  std::vector<std::size_t> first, second;
+  // The list grows (and moves) while the index is filled.
+  for (int i = 0; i < 5000; ++i) first.push_back(controls.Add(NameNumber(i)));
+  for (std::size_t position : first) index.Set(position);
+  // A second control for every other name replaces the first.
+  for (int i = 0; i < 5000; i += 2) second.push_back(controls.Add(NameNumber(i)));
+  for (std::size_t position : second) index.Set(position);
   for (int i = 0; i < 5000; ++i) {
-    const HTMLFormElement* expected = i % 2 == 0 ? second[static_cast<std::size_t>(i / 2)].get() : first[static_cast<std::size_t>(i)].get();
+    const std::size_t expected = i % 2 == 0 ? second[static_cast<std::size_t>(i / 2)] : first[static_cast<std::size_t>(i)];
     ASSERT_EQ(index.Find(NameNumber(i)), expected) << i;
   }
-  EXPECT_EQ(index.Find(u"n5000"), nullptr);
+  EXPECT_EQ(index.Find(u"n5000"), NameIndex::kNone);
 }
 
 TEST(NameIndexTest, NamesMatchExactly) {
-  NameIndex index;
-  const auto lower = Named(u"group"), upper = Named(u"GROUP"), empty = Named(u""), nul = Named(Text(u"g\0", 2));
-  for (HTMLFormElement* element : {lower.get(), upper.get(), empty.get(), nul.get()}) index.Set(element);
-  EXPECT_EQ(index.Find(u"group"), lower.get());
-  EXPECT_EQ(index.Find(u"GROUP"), upper.get());
-  EXPECT_EQ(index.Find(u""), empty.get());
-  EXPECT_EQ(index.Find(Text(u"g\0", 2)), nul.get());
-  EXPECT_EQ(index.Find(u"g"), nullptr);
-  EXPECT_EQ(index.Find(u"Group"), nullptr);
+  Controls controls;
+  NameIndex index(controls.list);
+  const std::size_t lower = controls.Add(u"group"), upper = controls.Add(u"GROUP"), empty = controls.Add(u""),
+                    nul = controls.Add(Text(u"g\0", 2));
+  for (std::size_t position : {lower, upper, empty, nul}) index.Set(position);
+  EXPECT_EQ(index.Find(u"group"), lower);
+  EXPECT_EQ(index.Find(u"GROUP"), upper);
+  EXPECT_EQ(index.Find(u""), empty);
+  EXPECT_EQ(index.Find(Text(u"g\0", 2)), nul);
+  EXPECT_EQ(index.Find(u"g"), NameIndex::kNone);
+  EXPECT_EQ(index.Find(u"Group"), NameIndex::kNone);
 }
 
 }  // namespace

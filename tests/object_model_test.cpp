@@ -6,15 +6,34 @@
 namespace pelmet {
 namespace {
 
-TEST(ObjectModelTest, NewFormIsEmpty) {
-  auto form = MakeRef<HTMLForm>();
-  EXPECT_TRUE(form->Name().empty());
-  EXPECT_TRUE(form->Method().empty());
-  EXPECT_TRUE(form->Action().empty());
-  EXPECT_TRUE(form->RawFormData().empty());
-  EXPECT_EQ(form->FormElements()->Count(), 0);
-  // The lazily made collection is kept: the next read gives the same object.
-  EXPECT_EQ(form->FormElements().get(), form->FormElements().get());
+// The form takes every field from the block it reads, also those the block
+// leaves unset: nothing of the form before survives, whichever way the block
+// fails to be accepted. Each block is compared with a form that read only it.
+TEST(ObjectModelTest, EachBlockReplacesEveryField) {
+  const Text full = T("<form name=n action=/a method=post><input name=q value=1>"
+                      "<select name=s><option selected>x</select></form>");
+  const Text blocks[] = {
+      full,
+      T("<form name=m method=get></form>"),        // no ACTION: Name and Method only
+      T("<form name=m action=/b></form >"),        // not "</FORM>": not even the tag is read
+      T("<form action=/c></form>"),                // no NAME, default METHOD, no controls
+      T("<form action=\"/a>b\" name=n></form>"),  // the quote of ACTION ends at the tag's ">"
+  };
+  for (const Text& block : blocks) {
+    SCOPED_TRACE(testing::PrintToString(block));
+    auto form = MakeRef<HTMLForm>();
+    ASSERT_EQ(form->ReadFormBlock(full), kTrue);
+    const Ref<Collection> before = form->FormElements();
+    auto alone = MakeRef<HTMLForm>();
+    EXPECT_EQ(form->ReadFormBlock(block), alone->ReadFormBlock(block));
+    EXPECT_EQ(form->RawFormData(), block);
+    EXPECT_EQ(form->Name(), alone->Name());
+    EXPECT_EQ(form->Method(), alone->Method());
+    EXPECT_EQ(form->Action(), alone->Action());
+    EXPECT_NE(form->FormElements(), before);  // a new collection, also for the same block
+    EXPECT_EQ(form->Query(), alone->Query());
+    EXPECT_EQ(form->FormElements()->Count(), alone->FormElements()->Count());
+  }
 }
 
 TEST(ObjectModelTest, NewElementAndOption) {
@@ -34,28 +53,25 @@ TEST(ObjectModelTest, NewElementAndOption) {
   EXPECT_TRUE(option->Text().empty());
 }
 
-// OptionsIfSet only looks: null until a list exists, then the very list
-// Options gives, and a put of null makes it null again.
-TEST(ObjectModelTest, OptionsIfSetNeverCreatesTheList) {
+// HasOptions follows whatever list Options holds now: none, an empty one, a
+// filled one, one a client put or took away again.
+TEST(ObjectModelTest, HasOptionsFollowsTheListHeld) {
   auto element = MakeRef<HTMLFormElement>();
-  EXPECT_EQ(element->OptionsIfSet(), nullptr);
-  EXPECT_EQ(element->OptionsIfSet(), nullptr);  // the first look made nothing
+  EXPECT_FALSE(element->HasOptions());
   const Ref<Collection> made = element->Options();
-  EXPECT_EQ(element->OptionsIfSet(), made.get());
-  auto given = MakeRef<Collection>();
-  element->PutOptions(given);
-  EXPECT_EQ(element->OptionsIfSet(), given.get());
+  EXPECT_FALSE(element->HasOptions());
+  made->Add(MakeRef<OptVal>());
+  EXPECT_TRUE(element->HasOptions());
+  element->PutOptions(MakeRef<Collection>());
+  EXPECT_FALSE(element->HasOptions());
+  element->PutOptions(made);
+  EXPECT_TRUE(element->HasOptions());
+  made->Remove(1);
+  EXPECT_FALSE(element->HasOptions());
+  made->Add(nullptr);  // a member that is nothing is still a member
+  EXPECT_TRUE(element->HasOptions());
   element->PutOptions(nullptr);
-  EXPECT_EQ(element->OptionsIfSet(), nullptr);
-}
-
-TEST(ObjectModelTest, IgnoredPutsChangeNothing) {
-  auto form = MakeRef<HTMLForm>();
-  ASSERT_EQ(form->FindHTMLForm(T("<form action=a></form>")), kTrue);
-  const Text raw = form->RawFormData();
-  form->PutRawFormData(T("x"));
-  form->PutQuery(T("x"));
-  EXPECT_EQ(form->RawFormData(), raw);
+  EXPECT_FALSE(element->HasOptions());
 }
 
 TEST(ObjectModelTest, PutsKeepWhatTheyGet) {

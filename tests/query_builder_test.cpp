@@ -120,7 +120,6 @@ TEST_F(QueryBuilder, EveryReadSeesTheObjectsAsTheyAreNow) {
   EXPECT_EQ(Query(), "q=1&c=FALSE&s=a");
   EXPECT_EQ(Query(), "q=1&c=FALSE&s=a");
 
-  form_->PutQuery(u"x=1");  // accepted and dropped
   text->PutValue(u"2");
   box->PutChecked(kTrue);
   RefCast<OptVal>(list->Options()->Item(1))->PutSelected(kFalse);

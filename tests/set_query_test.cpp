@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pelmet/html_form.hpp"
+#include "pelmet/http_request.hpp"
 #include "support/form_fixtures.hpp"
 #include "support/recording_http_control.hpp"
 
@@ -187,43 +188,47 @@ TEST_F(SetQuery, GetNeedsNoHeaderProperty) {
   EXPECT_EQ(control_.puts, (Puts{{u"URL", u"/a?q=1"}}));
 }
 
-// The overload that hands back its query: the same query Query() reads,
-// the same puts as the plain call, and nothing when there is no query.
+// PrepareRequest, which SetQuery writes: the same query Query() reads, the
+// same texts the control receives, and no query when there is none.
 
-TEST_F(SetQuery, HandsBackTheQueryItBuiltAndPutsTheSame) {
+Puts PutsFor(const HttpRequest& request) {
+  Puts puts;
+  if (request.url) puts.emplace_back(u"URL", *request.url);
+  if (request.header) puts.emplace_back(u"httpheader", *request.header);
+  return puts;
+}
+
+TEST_F(SetQuery, PreparedRequestIsWhatTheControlReceives) {
   for (TextView method : {u"GET", u"POST", u"PUT"}) {
     UseForm(method, u"/a?b", u"");
     AddElement(*form_, u"TEXT", u"name", u"J\u00f6rg & co");
     testing_support::AddCheckbox(*form_, u"news", kTrue);
     testing_support::AddChoices(*form_, u"SELECT", u"size", {{u"S", false}, {u"L", true}});
     AddElement(*form_, u"SUBMIT", u"go", u"Go");
-    RecordingHttpControl plain, handing;
-    std::optional<Text> built;
-    EXPECT_EQ(form_->SetQuery(&handing, built), form_->SetQuery(&plain));
-    ASSERT_TRUE(built.has_value());
-    EXPECT_EQ(*built, form_->Query());
-    EXPECT_EQ(*built, u"name=J%C3%B6rg%20%26%20co&news=TRUE&size=L");
-    EXPECT_EQ(handing.puts, plain.puts);
+    RecordingHttpControl plain;
+    const HttpRequest request = PrepareRequest(*form_);
+    EXPECT_EQ(form_->SetQuery(&plain), kTrue);
+    EXPECT_EQ(request.query, form_->Query());
+    EXPECT_EQ(request.query, u"name=J%C3%B6rg%20%26%20co&news=TRUE&size=L");
+    EXPECT_EQ(PutsFor(request), plain.puts);
   }
 }
 
-TEST_F(SetQuery, HandsBackTheQueryEvenWhenTheControlRefuses) {
+TEST_F(SetQuery, PreparedRequestNeedsNoControl) {
   UseForm(u"GET", u"/a", u"q=1");
   control_.refusals[u"URL"] = Refusal::BadValue;
-  std::optional<Text> built;
-  EXPECT_EQ(form_->SetQuery(&control_, built), kFalse);
-  EXPECT_EQ(built, Text(u"q=1"));
-  std::optional<Text> builtWithoutControl;
-  EXPECT_EQ(form_->SetQuery(nullptr, builtWithoutControl), kFalse);
-  EXPECT_EQ(builtWithoutControl, Text(u"q=1"));
+  EXPECT_EQ(form_->SetQuery(&control_), kFalse);
+  EXPECT_EQ(form_->SetQuery(nullptr), kFalse);
+  const HttpRequest request = PrepareRequest(*form_);
+  EXPECT_EQ(request.query, u"q=1");
+  EXPECT_EQ(PutsFor(request), (Puts{{u"URL", u"/a?q=1"}}));
 }
 
-TEST_F(SetQuery, HandsBackNothingWhenTheQueryCannotBeBuilt) {
+TEST_F(SetQuery, NoRequestWhenTheQueryCannotBeBuilt) {
   UseForm(u"GET", u"/a", u"q=1");
   AddForeignElement();
-  std::optional<Text> built;
-  EXPECT_EQ(form_->SetQuery(&control_, built), kFalse);
-  EXPECT_FALSE(built.has_value());
+  EXPECT_EQ(testing_support::ErrorNumberOf([&] { PrepareRequest(*form_); }), 13);
+  EXPECT_EQ(form_->SetQuery(&control_), kFalse);
   EXPECT_TRUE(control_.puts.empty());
 }
 

@@ -45,14 +45,16 @@ TEST(TextSearchTest, FindsEachUnitAtEveryPositionAndStart) {
   }
 }
 
-TEST(TextSearchTest, FindsPairsAtEveryPositionAndStart) {
+// A needle of two marks, which fold to nothing: the pair search compares
+// them as they are, at every position around its blocks.
+TEST(TextSearchTest, FindsTwoUnitNeedlesAtEveryPositionAndStart) {
   for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t position = 0; position <= length; ++position) {
       // A "<" without "/" just before, and the pair possibly cut by the end.
       Text text = TextWith(length, {position, position >= 3 ? position - 3 : length}, u'<');
       if (position + 1 < length) text[position + 1] = u'/';
       for (std::size_t from = 0; from <= length + 1; ++from)
-        EXPECT_EQ(FindPair(text, from, u'<', u'/'), PlainFindFolded(text, from, "</")) << length << ' ' << position << ' ' << from;
+        EXPECT_EQ(FindFolded(text, from, "</"), PlainFindFolded(text, from, "</")) << length << ' ' << position << ' ' << from;
     }
   }
 }

@@ -125,7 +125,7 @@ TEST(ToolTest, MissingFileIsOneLineErrorWithStatus2) {
 TEST(ToolTest, PageWithoutFormsGivesEmptyList) {
   const Result result = RunTool("--json - < /dev/null");
   ASSERT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"forms":[],"unclosed_form_tag":null})"));
+  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"codepage":65001,"encoding":{"name":"utf-8","source":"default"},"forms":[],"unclosed_form_tag":null})"));
 }
 
 // An ASCII page of many small forms of several kinds: accepted or not, with

@@ -24,16 +24,25 @@ struct Row {
 // One line naming the problem, and status 2.
 TEST(ToolUsage, UsageErrorsAreOneLineWithStatus2) {
   const std::string help = "; see pelmet --help\n";
-  const std::string codePages = "pelmet: --codepage must be 1252 (Windows-1252) or 65001 (UTF-8), got ";
+  const std::string codePages =
+      "pelmet: --codepage must be one of 866, 874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, "
+      "1257, 1258, 10000, 10007, 20866, 20932, 21866, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28600, "
+      "28603, 28604, 28605, 28606, 38598, 54936, 65001, got ";
   const Row rows[] = {
       {"--bogus " + kPage, "pelmet: unknown option --bogus" + help},
       {"--bogus", "pelmet: unknown option --bogus" + help},  // not "FILE is required"
       {kPage + " --bogus=3", "pelmet: unknown option --bogus" + help},
       {"-x " + kPage, "pelmet: unknown option -x" + help},
       {"--codepage abc " + kPage, codePages + "\"abc\"" + help},
-      {"--codepage 932 " + kPage, codePages + "\"932\"" + help},
+      {"--codepage 437 " + kPage, codePages + "\"437\"" + help},      // no ANSI code page, no page's
+      {"--codepage 50220 " + kPage, codePages + "\"50220\"" + help},  // ISO-2022-JP keeps state
+      {"--codepage 1251x " + kPage, codePages + "\"1251x\"" + help},
+      {"--encoding bogus " + kPage, "pelmet: --encoding names no encoding known here: \"bogus\"" + help},
+      {kPage + " --encoding", "pelmet: --encoding needs a value" + help},
       {"", "pelmet: no FILE given: name a page file, or - for standard input" + help},
-      {kPage + " other.html", "pelmet: one FILE only, but \"other.html\" follows it" + help},
+      {"--json --jsonl " + kPage, "pelmet: --json and --jsonl exclude each other" + help},
+      {"--files-from", "pelmet: --files-from needs a value" + help},
+      {"--files-from - -", "pelmet: standard input cannot be both a page and the --files-from list" + help},
       {kPage + " --form", "pelmet: --form needs a value" + help},
       {"--form 1 --form 2 " + kPage, "pelmet: --form may be given only once" + help},
       {"--codepage 1252 --codepage 1252 " + kPage, "pelmet: --codepage may be given only once" + help},

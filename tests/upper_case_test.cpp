@@ -19,12 +19,12 @@ TEST(UpperCaseTest, SimpleMappingIndependentOfLocale) {
 }
 
 TEST(UpperCaseTest, EqualsWithoutBuilding) {
-  EXPECT_TRUE(UpperCaseEquals(u"Text", "TEXT"));
-  EXPECT_TRUE(UpperCaseEquals(u"h\u0131dden", "HIDDEN"));
-  EXPECT_TRUE(UpperCaseEquals(u"pa\u017f\u017fword", "PASSWORD"));
-  EXPECT_FALSE(UpperCaseEquals(u"TEXTS", "TEXT"));
-  EXPECT_FALSE(UpperCaseEquals(u"T\u00c9XT", "TEXT"));
-  EXPECT_FALSE(UpperCaseEquals(u"", "TEXT"));
+  EXPECT_TRUE(UpperCaseEquals(u"Text", u"TEXT"));
+  EXPECT_TRUE(UpperCaseEquals(u"h\u0131dden", u"HIDDEN"));
+  EXPECT_TRUE(UpperCaseEquals(u"pa\u017f\u017fword", u"PASSWORD"));
+  EXPECT_FALSE(UpperCaseEquals(u"TEXTS", u"TEXT"));
+  EXPECT_FALSE(UpperCaseEquals(u"T\u00c9XT", u"TEXT"));
+  EXPECT_FALSE(UpperCaseEquals(u"", u"TEXT"));
 }
 
 // The inline ASCII comparison hands over to the table at the first unit of
@@ -39,10 +39,10 @@ TEST(UpperCaseTest, EqualsAgreesWithBuildingAtEveryPosition) {
       for (const char16_t unit : kUnits) {
         Text text = upper;
         text[at] = unit;
-        EXPECT_EQ(UpperCaseEquals(text, word), UpperCase(text) == upper) << word << " at " << at << " unit " << int{unit};
+        EXPECT_EQ(UpperCaseEquals(text, upper), UpperCase(text) == upper) << word << " at " << at << " unit " << int{unit};
         text = UpperCase(text) == upper ? text : upper;  // a matching text with a lower-case letter after it
         if (at + 1 < text.size() && text[at + 1] >= u'A' && text[at + 1] <= u'Z') text[at + 1] += 0x20;
-        EXPECT_EQ(UpperCaseEquals(text, word), UpperCase(text) == upper) << word << " at " << at;
+        EXPECT_EQ(UpperCaseEquals(text, upper), UpperCase(text) == upper) << word << " at " << at;
       }
     }
   }

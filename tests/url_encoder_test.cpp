@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "pelmet/code_page.hpp"
@@ -11,10 +12,16 @@
 namespace pelmet {
 namespace {
 
+Text UrlEncode(TextView text, const CodePage& codePage) {
+  Text out;
+  submit::AppendUrlEncoded(text, codePage, out);
+  return out;
+}
+
 // The encoder's output is ASCII; comparing it as std::string keeps failure
 // messages readable.
 std::string Encode(TextView text, const CodePage& codePage = Utf8()) {
-  const Text encoded = submit::UrlEncode(text, codePage);
+  const Text encoded = UrlEncode(text, codePage);
   std::string ascii;
   for (char16_t c : encoded) {
     EXPECT_LT(c, 0x80) << "non-ASCII output unit";
@@ -34,8 +41,8 @@ TEST(UrlEncoder, EveryGroupOfTheUnreservedSetPasses) {
   for (TextView group : {TextView(u"abcdefghijklmnopqrstuvwxyz"), TextView(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
                          TextView(u"0123456789"), TextView(u"$-_.!*'(),\"")}) {
     const Text expected(group);
-    EXPECT_EQ(submit::UrlEncode(group, Utf8()), expected);
-    EXPECT_EQ(submit::UrlEncode(group, Windows1252()), expected);
+    EXPECT_EQ(UrlEncode(group, Utf8()), expected);
+    EXPECT_EQ(UrlEncode(group, Windows1252()), expected);
   }
 }
 
@@ -109,15 +116,42 @@ INSTANTIATE_TEST_SUITE_P(
         Case{std::u16string{0xD800, 0xD83D, 0xDE00}, "%3F%F0%9F%98%80", "%3F%3F"},
         Case{std::u16string{0xDBFF, u'z', 0xDFFF}, "%3Fz%3F", "%3Fz%3F"}));
 
-// Windows-1252's row 0x80-0x9F, byte by byte, including the five bytes that
-// stand for the C1 controls of the same number.
-TEST(UrlEncoder, Windows1252HighRowAsWindowsDefinesIt) {
-  const char16_t row[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  for (unsigned i = 0; i < 32; ++i)
-    EXPECT_EQ(Encode(TextView(&row[i], 1), Windows1252()), Hex(0x80 + i)) << "byte " << 0x80 + i;
+// Windows-1252 is a single-byte code page: exactly 256 characters have a
+// byte, each byte stands for exactly one of them, ASCII and the Latin-1 half
+// are their own bytes, and nothing beyond the Basic Multilingual Plane has
+// one. A table entry that is missing, doubled or moved breaks this.
+TEST(CodePage, Windows1252IsOneByteForEachOf256Characters) {
+  std::map<unsigned, char32_t> byteOwner;
+  for (char32_t c = 0; c <= 0x10FFFF; c = c == 0xFFFF ? 0x10000 : c + (c < 0x10000 ? 1 : 0x1000)) {
+    std::string bytes;
+    if (!Windows1252().Encode(c, bytes)) {
+      EXPECT_TRUE(bytes.empty());
+      continue;
+    }
+    ASSERT_EQ(bytes.size(), 1u) << "U+" << std::hex << unsigned(c);
+    const unsigned byte = static_cast<unsigned char>(bytes[0]);
+    EXPECT_TRUE(byteOwner.emplace(byte, c).second)
+        << "byte " << std::hex << byte << " for U+" << unsigned(c) << " and U+" << unsigned(byteOwner[byte]);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) EXPECT_EQ(byte, unsigned(c));
+    EXPECT_LT(c, 0x10000u);
+  }
+  EXPECT_EQ(byteOwner.size(), 256u);
+}
+
+// A few characters of the 0x80-0x9F row whose bytes are well known (the
+// euro sign, typographic quotes, the trade mark sign, Y with diaeresis), and
+// the five bytes Windows leaves unassigned, which stand for the C1 controls
+// of the same number.
+TEST(UrlEncoder, Windows1252HighRowLandmarks) {
+  struct Row {
+    char16_t character;
+    unsigned byte;
+  };
+  const Row rows[] = {{0x20AC, 0x80}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94},
+                      {0x2122, 0x99}, {0x0178, 0x9F}, {0x0081, 0x81}, {0x008D, 0x8D}, {0x008F, 0x8F},
+                      {0x0090, 0x90}, {0x009D, 0x9D}};
+  for (const Row& row : rows)
+    EXPECT_EQ(Encode(TextView(&row.character, 1), Windows1252()), Hex(row.byte)) << "byte " << row.byte;
 }
 
 TEST(UrlEncoder, Windows1252HasNoByteForTheOtherC1Controls) {

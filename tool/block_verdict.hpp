@@ -1,22 +1,17 @@
 // Why a form block the walk found was not accepted. FindHTMLForm answers
-// only True or False; the tool tells the reasons apart from the block
-// alone, testing what the form locator tests in the order it tests it,
-// without looking at the page again.
+// only True or False; the core's JudgeFormBlock tells the reasons apart,
+// and the tool words them.
 #pragma once
 
 #include <string>
 
+#include "pelmet/form_block.hpp"
 #include "pelmet/text.hpp"
 
 namespace pelmet::tool {
 
 struct BlockVerdict {
-  enum class Kind {
-    Accepted,
-    NoClosingFormTag,  // the block ends at a closing tag holding "FORM" that is not "</FORM>"
-    FormTagNotClosed,  // the form tag's ">" is the closing tag's
-    NoAction,          // the form tag has no ACTION (or an empty one)
-  };
+  using Kind = BlockAcceptance;
   Kind kind = Kind::Accepted;
   TextView closingTag;  // the closing tag the block ends at: a view into the block
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "pelmet/encodings/code_pages.hpp"
 #include "readable_text.hpp"
 #include "utf8.hpp"
 
@@ -37,22 +38,33 @@ std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const
   return steps;
 }
 
-const CodePage& CodePageNamed(const std::string& argument) {
-  if (argument == "65001") return Utf8();
-  if (argument == "1252") return Windows1252();
-  throw UsageError("--codepage must be 1252 (Windows-1252) or 65001 (UTF-8), got \"" + argument + '"');
+// The numbers --codepage accepts, for its help and its error message.
+std::string KnownCodePageNumbers() {
+  std::string numbers;
+  for (const encodings::CodePageInfo& info : encodings::KnownCodePages())
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(info.number);
+  return numbers;
 }
 
-// One line for what CLI11 found wrong. CLI11 checks for a missing FILE
-// before it looks at arguments it did not know, so those come first: an
-// unknown option is the likelier cause of both.
+unsigned CodePageNamed(const std::string& argument) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), number);
+  if (error != std::errc() || end != argument.data() + argument.size() || !encodings::CodePageByNumber(number))
+    throw UsageError("--codepage must be one of " + KnownCodePageNumbers() + ", got \"" + argument + '"');
+  return number;
+}
+
+const Charset* EncodingNamed(const std::string& label) {
+  const Charset* charset = CharsetByLabel(label);
+  if (!charset) throw UsageError("--encoding names no encoding known here: \"" + label + '"');
+  return charset;
+}
+
+// One line for what CLI11 found wrong. Arguments CLI11 did not know come
+// first: an unknown option is the likeliest cause of any error.
 std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
-  for (const std::string& extra : app.remaining()) {
+  for (const std::string& extra : app.remaining())
     if (extra.size() > 1 && extra[0] == '-') return "unknown option " + extra.substr(0, extra.find('='));
-    return "one FILE only, but \"" + extra + "\" follows it";
-  }
-  if (dynamic_cast<const CLI::RequiredError*>(&error))
-    return "no FILE given: name a page file, or - for standard input";
   std::string message = error.what();
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
     // "--form: 1 required TEXT missing", "--form: At Most 1 required but received 2"
@@ -86,14 +98,25 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   CLI::App app{"Reads the HTML forms of a page and prepares their submission."};
   app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
   Options options;
-  app.add_option("FILE", options.file,
-                 "Page file to read (UTF-8, or UTF-16 after its byte-order mark), or - for standard input")
-      ->required();
-  app.add_flag("--json", options.json, "Print one JSON document describing every form block");
-  std::string codePage = "65001";
-  app.add_option("--codepage", codePage, "Code page of escaped characters: 1252 or 65001 (UTF-8)")
-      ->type_name("1252|65001")
-      ->capture_default_str();
+  app.add_option("FILE", options.files,
+                 "Page files to read, or - for standard input");
+  app.add_option("--files-from", options.filesFrom,
+                 "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
+      ->type_name("LIST");
+  bool json = false, jsonLines = false;
+  app.add_flag(
+      "--json", json, "Print one JSON document describing every form block; with several pages one a line");
+  app.add_flag("--jsonl", jsonLines, "Print one JSON object a line for every form block, with its \"page\"");
+  std::optional<std::string> codePage;
+  app.add_option("--codepage", codePage,
+                 "Code page of escaped characters (default: the page's encoding, else UTF-8): one of " +
+                     KnownCodePageNumbers())
+      ->type_name("NUMBER");
+  std::optional<std::string> encoding;
+  app.add_option("--encoding", encoding,
+                 "Read the page in this encoding (any label browsers know: latin1, sjis, cp1251, ...) "
+                 "unless it starts with a byte-order mark")
+      ->type_name("LABEL");
   std::optional<std::string> form;
   CLI::Option* formOption = app.add_option(
       "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
@@ -127,7 +150,20 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     throw UsageError(UsageMessage(app, error));
   }
-  options.codePage = &CodePageNamed(codePage);
+  if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
+  if (options.files.empty() && !options.filesFrom)
+    throw UsageError("no FILE given: name a page file, or - for standard input");
+  if (options.filesFrom == "-" && std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
+    throw UsageError("standard input cannot be both a page and the --files-from list");
+  const bool several = options.SeveralPages();
+  if (jsonLines)
+    options.layout = OutputLayout::JsonLines;
+  else if (json)
+    options.layout = several ? OutputLayout::JsonEach : OutputLayout::Json;
+  else
+    options.layout = several ? OutputLayout::ReadableEach : OutputLayout::Readable;
+  if (codePage) options.codePage = CodePageNamed(*codePage);
+  if (encoding) options.encoding = EncodingNamed(*encoding);
   if (form) options.form.emplace(*form);
   options.fillSteps = FillStepsInOrder(app, kinds);
   return options;

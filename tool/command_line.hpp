@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "form_filling.hpp"
-#include "pelmet/code_page.hpp"
+#include "pelmet/charset_labels.hpp"
 #include "pelmet/html_form.hpp"
 
 namespace pelmet::tool {
@@ -40,12 +40,29 @@ class FormChoice {
   std::string description_;
 };
 
+// How the output is laid out: one page as it always was, or several pages
+// each marked with its name.
+enum class OutputLayout {
+  Readable,      // one page: its forms, a blank line between them
+  Json,          // one page: one document, a form to a line
+  ReadableEach,  // several pages: each under a heading line naming it
+  JsonEach,      // several pages: a document for each on one line, with "page"
+  JsonLines,     // a line for each form, with "page", whatever the number of pages
+};
+
 struct Options {
-  std::string file;  // "-" for standard input
-  bool json = false;
-  const CodePage* codePage = &Utf8();
+  std::vector<std::string> files;         // "-" for standard input
+  std::optional<std::string> filesFrom;  // a list of pages, one a line; "-" for standard input
+  OutputLayout layout = OutputLayout::Readable;
+  // --codepage: its number, or 0 to escape each page in its own encoding.
+  unsigned codePage = 0;
+  const Charset* encoding = nullptr;  // --encoding, or null
   std::optional<FormChoice> form;
   std::vector<FillStep> fillSteps;  // in command-line order; only with `form`
+
+  bool Json() const noexcept { return layout != OutputLayout::Readable && layout != OutputLayout::ReadableEach; }
+  // Whether the run may read more than one page.
+  bool SeveralPages() const noexcept { return files.size() > 1 || filesFrom.has_value(); }
 };
 
 // The options of a run. Nothing when the command line asked for --help or

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ascii_fold.hpp"
 #include "ordered_parallel.hpp"
 
 namespace pelmet::tool {
@@ -48,11 +47,7 @@ std::optional<std::size_t> FindUnclosedFormTag(TextView page, const std::vector<
   // The walk's next search starts at the last block's ">".
   std::size_t at = 0;
   if (!blocks.empty()) at = static_cast<std::size_t>(blocks.back().data() - page.data()) + blocks.back().size() - 1;
-  while ((at = page.find(u'<', at)) != TextView::npos) {
-    if (HoldsFolded(page, at, "<FORM")) return at;
-    ++at;
-  }
-  return std::nullopt;
+  return FindFormTag(page, at);
 }
 
 std::size_t LineOf(TextView page, std::size_t position) noexcept {
@@ -68,10 +63,9 @@ ReadBlock ReadFormBlock(TextView block, const CodePage& codePage) {
 }
 
 void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
-                        const std::function<void(std::string_view)>& emit) {
+                        unsigned threads, const std::function<void(std::string_view)>& emit) {
   const std::vector<std::size_t> starts = BatchStarts(blocks);
   const std::size_t batches = starts.size() - 1;
-  const unsigned threads = UsableProcessors();
   // Each form object lives and dies on the thread that reads its block:
   // reference counts are not shared between threads.
   auto describeBatch = [&](std::size_t batch) {
@@ -91,7 +85,7 @@ void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& cod
       start = end;
     }
   };
-  MakeInOrder(batches, threads, std::size_t{threads} * 4, describeBatch, emitBatch);
+  MakeInOrder(batches, threads, std::size_t{std::max(threads, 1u)} * 4, describeBatch, emitBatch);
 }
 
 }  // namespace pelmet::tool

@@ -34,9 +34,9 @@ struct ReadBlock {
 };
 ReadBlock ReadFormBlock(TextView block, const CodePage& codePage);
 
-// Describes every block, numbered from 1, and hands the descriptions to
-// `emit` in page order on the calling thread.
+// Describes every block, numbered from 1, on up to `threads` threads, and
+// hands the descriptions to `emit` in page order on the calling thread.
 void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
-                        const std::function<void(std::string_view)>& emit);
+                        unsigned threads, const std::function<void(std::string_view)>& emit);
 
 }  // namespace pelmet::tool

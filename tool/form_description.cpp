@@ -15,7 +15,7 @@ std::string_view FormDescriber::Describe(int index, const BlockVerdict& verdict,
   readable_.str({});
   PrintForm(readable_, index, verdict, form);
   // A block not accepted gets no request: its heading says why.
-  if (verdict.Accepted()) PrintRequest(readable_, PrepareRequest(form, true));
+  if (verdict.Accepted()) PrintRequest(readable_, PrepareFormRequest(form, true));
   readableText_ = std::move(readable_).str();
   return readableText_;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pelmet/element_kind.hpp"
 #include "pelmet/opt_val.hpp"
 #include "readable_text.hpp"
 
@@ -9,19 +10,16 @@ namespace pelmet::tool {
 
 namespace {
 
-bool IsChoice(TextView type) { return type == u"SELECT" || type == u"RADIO"; }
-
-// Text-like: a control whose own Value goes into the query.
-bool IsTextLike(TextView type) {
-  return type != u"CHECKBOX" && !IsChoice(type) && type != u"SUBMIT" && type != u"RESET";
-}
-
+// A step fits a control by what the control sends: Set one that sends its
+// own Value (text-like), Check and Uncheck a checkbox, Select a list or
+// radio group.
 bool Fits(FillStep::Kind kind, TextView type) {
+  const Sends sends = WhatItSends(KindOf(type));
   switch (kind) {
-    case FillStep::Kind::Set: return IsTextLike(type);
+    case FillStep::Kind::Set: return sends == Sends::Value;
     case FillStep::Kind::Check:
-    case FillStep::Kind::Uncheck: return type == u"CHECKBOX";
-    case FillStep::Kind::Select: return IsChoice(type);
+    case FillStep::Kind::Uncheck: return sends == Sends::CheckedState;
+    case FillStep::Kind::Select: return sends == Sends::SelectedOptions;
   }
   return false;
 }
@@ -40,7 +38,7 @@ HTMLFormElement& FindControl(HTMLForm& form, const FillStep& step) {
   const HTMLFormElement* otherKind = nullptr;  // same name, wrong kind: for the message
   const Ref<Collection> elements = form.FormElements();
   for (std::int32_t position = 1; position <= elements->Count(); ++position) {
-    auto* element = dynamic_cast<HTMLFormElement*>(elements->Item(position).get());
+    auto* element = ExactCast<HTMLFormElement>(elements->Item(position).get());
     if (!element || element->Name() != step.name) continue;
     if (Fits(step.kind, element->ElementType())) return *element;
     if (!otherKind) otherKind = element;
@@ -57,7 +55,7 @@ void Select(HTMLFormElement& element, const FillStep& step) {
   std::vector<OptVal*> choices;
   OptVal* chosen = nullptr;
   for (std::int32_t position = 1; position <= options->Count(); ++position) {
-    auto* option = dynamic_cast<OptVal*>(options->Item(position).get());
+    auto* option = ExactCast<OptVal>(options->Item(position).get());
     if (!option) continue;
     choices.push_back(option);
     if (!chosen && option->Value() == step.value) chosen = option;

@@ -15,10 +15,9 @@ void WriteTextOrNull(JsonWriter& json, const std::optional<Text>& text) {
   }
 }
 
-// A null list (never set) is written as an empty one.
-void WriteOptions(JsonWriter& json, const Collection* options) {
+void WriteOptions(JsonWriter& json, HTMLFormElement& element) {
   json.BeginArray();
-  if (options) options->ForEach([&](const Ref<Object>& item) {
+  if (element.HasOptions()) element.Options()->ForEach([&](const Ref<Object>& item) {
     const auto* option = ExactCast<OptVal>(item.get());
     if (!option) return;
     json.BeginObject();
@@ -40,7 +39,7 @@ void WriteElements(JsonWriter& json, Collection& elements) {
     json.Key("maxlength"), json.Int(element->Maxlength());
     json.Key("multiple"), json.Bool(IsTrue(element->Multiple()));
     json.Key("name"), json.String(element->Name());
-    json.Key("options"), WriteOptions(json, element->OptionsIfSet());
+    json.Key("options"), WriteOptions(json, *element);
     json.Key("type"), json.String(element->ElementType());
     json.Key("value"), json.String(element->Value());
     json.EndObject();
@@ -51,7 +50,7 @@ void WriteElements(JsonWriter& json, Collection& elements) {
 }  // namespace
 
 void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form) {
-  const PreparedRequest request = PrepareRequest(form, verdict.Accepted());
+  const PreparedRequest request = PrepareFormRequest(form, verdict.Accepted());
   json.BeginObject();
   json.Key("accepted"), json.Bool(verdict.Accepted());
   json.Key("action"), json.String(form.Action());
@@ -68,8 +67,8 @@ void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTM
   }
   json.Key("request");
   json.BeginObject();
-  json.Key("header"), WriteTextOrNull(json, request.control.header);
-  json.Key("url"), WriteTextOrNull(json, request.control.url);
+  json.Key("header"), WriteTextOrNull(json, request.header);
+  json.Key("url"), WriteTextOrNull(json, request.url);
   json.EndObject();
   json.EndObject();
 }

@@ -1,23 +1,28 @@
 #include "form_request.hpp"
 
+#include "pelmet/error.hpp"
+#include "pelmet/http_request.hpp"
 #include "readable_text.hpp"
 
 namespace pelmet::tool {
 
-PreparedRequest PrepareRequest(HTMLForm& form, bool accepted) {
-  PreparedRequest request;
-  request.method = form.Method();
-  if (!accepted) {
-    try {
-      request.query = form.Query();
-    } catch (...) {
-      // Left empty: the query cannot be built.
+PreparedRequest PrepareFormRequest(HTMLForm& form, bool accepted) {
+  PreparedRequest prepared;
+  prepared.method = form.Method();
+  try {
+    if (!accepted) {
+      prepared.query = form.Query();
+      return prepared;
     }
-    return request;
+    HttpRequest request = PrepareRequest(form);
+    prepared.query = std::move(request.query);
+    prepared.url = std::move(request.url);
+    prepared.header = std::move(request.header);
+    prepared.prepared = true;
+  } catch (const AutomationError&) {
+    // A member that is no control of ours: no query, so no request either.
   }
-  // The query SetQuery builds is the one Query would give: built once here.
-  request.prepared = IsTrue(form.SetQuery(&request.control, request.query));
-  return request;
+  return prepared;
 }
 
 void PrintRequest(std::ostream& out, const PreparedRequest& request) {
@@ -29,17 +34,16 @@ void PrintRequest(std::ostream& out, const PreparedRequest& request) {
   else
     out << Readable(*request.query);
   out << '\n';
-  const RecordingHttpControl& control = request.control;
   if (!request.prepared) {
     out << "Request: not prepared, SetQuery failed\n";
-  } else if (!control.url) {
+  } else if (!request.url) {
     out << "Request: none, method " << Quoted(request.method) << " sends nothing\n";
   } else {
     // The request line, with no space after the method when the URL is empty.
-    out << "Request:\n" << (control.header ? "POST" : "GET") << (control.url->empty() ? "" : " ")
-        << Readable(*control.url) << '\n';
+    out << "Request:\n" << (request.header ? "POST" : "GET") << (request.url->empty() ? "" : " ")
+        << Readable(*request.url) << '\n';
     // The header lines, the empty line and the body.
-    if (control.header) out << ReadableLines(*control.header) << '\n';
+    if (request.header) out << ReadableLines(*request.header) << '\n';
   }
 }
 

@@ -1,5 +1,6 @@
 #include "form_text.hpp"
 
+#include "pelmet/element_kind.hpp"
 #include "pelmet/opt_val.hpp"
 #include "readable_text.hpp"
 
@@ -11,18 +12,20 @@ void PrintElement(std::ostream& out, HTMLFormElement& element) {
   const Text& type = element.ElementType();
   out << "  " << (type.empty() ? std::string("(no type)") : Readable(type)) << ' '
       << Quoted(element.Name());
-  if (type == u"CHECKBOX") {
-    out << (IsTrue(element.Checked()) ? " [checked]" : " [unchecked]");
-  } else if (type != u"SELECT" && type != u"RADIO") {
-    out << " = " << Quoted(element.Value());
+  // The data a control carries: a checkbox's state, a list's options (below),
+  // every other control's Value.
+  switch (WhatItSends(KindOf(type))) {
+    case Sends::CheckedState: out << (IsTrue(element.Checked()) ? " [checked]" : " [unchecked]"); break;
+    case Sends::SelectedOptions: break;
+    case Sends::Nothing:
+    case Sends::Value: out << " = " << Quoted(element.Value()); break;
   }
   if (element.Maxlength() != 0) out << " maxlength " << element.Maxlength();
   if (IsTrue(element.Multiple())) out << " [multiple]";
   out << '\n';
-  const Collection* options = element.OptionsIfSet();  // null: none to print
-  if (!options) return;
-  options->ForEach([&](const Ref<Object>& item) {
-    if (const auto* option = dynamic_cast<const OptVal*>(item.get())) {
+  if (!element.HasOptions()) return;
+  element.Options()->ForEach([&](const Ref<Object>& item) {
+    if (const auto* option = ExactCast<OptVal>(item.get())) {
       out << "    " << (IsTrue(option->Selected()) ? "(*) " : "( ) ") << Quoted(option->Value());
       if (!option->Text().empty()) out << ' ' << Quoted(option->Text());
       out << '\n';
@@ -44,7 +47,7 @@ void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLFo
     out << " (not accepted: " << ReasonText(verdict) << ")\n";  // its form tag was not read
   }
   form.FormElements()->ForEach([&](const Ref<Object>& item) {
-    if (auto* element = dynamic_cast<HTMLFormElement*>(item.get())) PrintElement(out, *element);
+    if (auto* element = ExactCast<HTMLFormElement>(item.get())) PrintElement(out, *element);
   });
 }
 

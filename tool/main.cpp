@@ -1,7 +1,8 @@
-// pelmet: reads the forms of a page file and prints them, readable or as JSON,
-// each with its query and the request prepared for it; a chosen form can be
-// filled in first.
+// pelmet: reads the forms of page files and prints them, readable or as
+// JSON, each with its query and the request prepared for it; a chosen form
+// can be filled in first.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,20 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include "block_verdict.hpp"
 #include "command_line.hpp"
-#include "form_blocks.hpp"
-#include "form_description.hpp"
-#include "form_filling.hpp"
-#include "json_writer.hpp"
-#include "page_reading.hpp"
-#include "pelmet/pelmet.hpp"
+#include "ordered_parallel.hpp"
+#include "page_job.hpp"
+#include "page_list.hpp"
 
 namespace {
 
-using pelmet::tool::FillError;
-using pelmet::tool::FillStep;
 using pelmet::tool::Options;
+using pelmet::tool::OutputLayout;
+using pelmet::tool::PageWork;
 
 // Standard output refused what was written (a full disk, a closed file).
 class OutputError : public std::runtime_error {
@@ -33,12 +30,18 @@ class OutputError : public std::runtime_error {
 };
 
 // Throws OutputError once standard output has failed: there is no point in
-// describing more forms when they cannot be written. Callers clear errno
+// describing more pages when they cannot be written. Callers clear errno
 // before they write, so that it holds the system's reason for a failure.
 void CheckOutput() {
   if (std::cout && !std::ferror(stdout)) return;
   const int error = errno;
   throw OutputError(std::string("cannot write the output: ") + (error ? std::strerror(error) : "the write failed"));
+}
+
+void Write(std::string_view text) {
+  errno = 0;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  CheckOutput();
 }
 
 // Hands everything written to the system, and throws OutputError when it
@@ -52,100 +55,63 @@ void FlushOutput() {
   CheckOutput();
 }
 
-// "A form tag was found ..." for a walk that ended at a form tag with no
-// closing tag after it, so that a page cut short does not look complete.
-std::optional<std::size_t> UnclosedFormTagLine(pelmet::TextView page, const std::vector<pelmet::TextView>& blocks) {
-  const std::optional<std::size_t> at = pelmet::tool::FindUnclosedFormTag(page, blocks);
-  if (!at) return std::nullopt;
-  return pelmet::tool::LineOf(page, *at);
-}
+// Pages go to the threads in groups, so that handing work between threads
+// costs little next to the work even for the smallest pages; two groups
+// per thread are in flight, so that memory is that of a few pages.
+constexpr std::size_t kPagesPerGroup = 16;
+constexpr std::size_t kGroupsAheadPerThread = 2;
+// Starting the threads costs about a millisecond of processor time: a run
+// over a few small pages ends before that on the main thread alone.
+constexpr std::chrono::milliseconds kAloneFor{1};
 
-// Exit statuses: 0 done, 1 the output could not be written, 2 anything
-// wrong with what was asked for (the command line, the page file, --form
-// and its fills).
+// Exit statuses: 0 every page described, 1 the output could not be written,
+// 2 anything wrong with what was asked for (the command line, the list)
+// or a page that could not be described (not read, no such --form, a fill
+// that cannot be made); the other pages are described all the same.
 int Run(const Options& options) {
-  pelmet::Text page;
-  try {
-    page = pelmet::tool::ReadPage(options.file);
-  } catch (const std::exception& error) {
-    std::cerr << "pelmet: " << error.what() << '\n';
-    return 2;
-  }
-  const auto format = options.json ? pelmet::tool::OutputFormat::Json : pelmet::tool::OutputFormat::Readable;
-  const std::vector<pelmet::TextView> blocks = pelmet::tool::FindFormBlocks(page);
-  const std::optional<std::size_t> unclosedLine = UnclosedFormTagLine(page, blocks);
-
-  // JSON: one document, streamed a form to a line. Readable: a blank line
-  // between forms.
-  pelmet::tool::JsonWriter json(std::cout);
-  if (options.json) {
-    json.BeginObject();
-    json.Key("forms");
-    json.BeginArray(pelmet::tool::JsonWriter::Layout::MemberPerLine);
-  }
-  int described = 0;
-  auto emit = [&](std::string_view description) {
-    errno = 0;
-    if (options.json) {
-      json.Preformatted(description);
-    } else {
-      if (described > 0) std::cout << '\n';
-      std::cout << description;
-    }
-    CheckOutput();
-    ++described;
+  pelmet::tool::PageList pages(options.files, options.filesFrom);
+  const unsigned threads = pelmet::tool::UsableProcessors();
+  bool failed = false;
+  bool wroteAPage = false;
+  auto drain = [](std::string& out) {
+    Write(out);
+    out.clear();
   };
-
-  if (!options.form) {
-    pelmet::tool::DescribeEveryBlock(blocks, *options.codePage, format, emit);
-  } else {
-    // Only the chosen block is described, after the fills.
-    const pelmet::tool::FormChoice& choice = *options.form;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-      if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
-      const pelmet::tool::ReadBlock read = pelmet::tool::ReadFormBlock(blocks[i], *options.codePage);
-      if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
-      if (!read.verdict.Accepted() && !options.fillSteps.empty()) {
-        std::cerr << "pelmet: " << choice.Describe() << " was not accepted ("
-                  << pelmet::tool::ReasonText(read.verdict) << "), so it cannot be filled\n";
-        return 2;
+  auto nextGroup = [&]() -> std::optional<std::vector<std::string>> {
+    std::vector<std::string> group;
+    while (group.size() < kPagesPerGroup)
+      if (std::optional<std::string> name = pages.Next()) {
+        group.push_back(std::move(*name));
+      } else {
+        break;
       }
-      try {
-        for (const FillStep& step : options.fillSteps) pelmet::tool::ApplyFillStep(*read.form, step);
-      } catch (const FillError& error) {
-        std::cerr << "pelmet: " << choice.Describe() << ": " << error.what() << '\n';
-        return 2;
+    if (group.empty()) return std::nullopt;
+    return group;
+  };
+  auto describeGroup = [&](std::vector<std::string> group) {
+    std::vector<PageWork> described;
+    described.reserve(group.size());
+    for (std::string& name : group) described.push_back(pelmet::tool::PreparePage(std::move(name), options));
+    return described;
+  };
+  auto writeGroup = [&](std::vector<PageWork> group) {
+    for (PageWork& page : group) {
+      if (!page.error.empty()) {
+        FlushOutput();  // its line comes after the pages before it
+        std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
+        failed = true;
+        continue;
       }
-      pelmet::tool::FormDescriber describer(format);
-      emit(describer.Describe(static_cast<int>(i + 1), read.verdict, *read.form));
-      break;
+      if (options.layout == OutputLayout::ReadableEach && wroteAPage) Write("\n");
+      wroteAPage = true;
+      if (page.largeText) pelmet::tool::DescribeLargePage(page, options, threads, drain);
+      Write(page.output);
     }
-    if (described == 0) {
-      std::cerr << "pelmet: the page has no " << choice.Describe() << '\n';
-      return 2;
-    }
-  }
-
-  errno = 0;
-  if (options.json) {
-    json.EndArray();
-    json.Key("unclosed_form_tag");
-    if (unclosedLine) {
-      json.BeginObject();
-      json.Key("line"), json.Int(static_cast<std::int64_t>(*unclosedLine));
-      json.EndObject();
-    } else {
-      json.Null();
-    }
-    json.EndObject();
-    json.EndDocument();
-  } else if (unclosedLine && !options.form) {
-    if (described > 0) std::cout << '\n';
-    std::cout << "A form tag was found on line " << *unclosedLine << ", but no closing FORM tag after it.\n";
-  } else if (described == 0) {
-    std::cout << "No forms found.\n";
-  }
-  return 0;
+  };
+  const std::size_t mostGroups = pages.MostNames() / kPagesPerGroup + 1;
+  pelmet::tool::MakeInOrderFrom(nextGroup, mostGroups, threads, std::size_t{threads} * kGroupsAheadPerThread,
+                                describeGroup, writeGroup, kAloneFor);
+  return failed ? 2 : 0;
 }
 
 }  // namespace
@@ -162,6 +128,10 @@ int main(int argc, char** argv) {
   } catch (const OutputError& error) {
     std::cerr << "pelmet: " << error.what() << '\n';
     return 1;
+  } catch (const std::runtime_error& error) {  // the list of pages cannot be read
+    std::fflush(stdout);  // the pages before stand; their writing failing as well changes nothing
+    std::cerr << "pelmet: " << error.what() << '\n';
+    return 2;
   }
   return status;
 }

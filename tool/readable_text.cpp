@@ -1,6 +1,6 @@
 #include "readable_text.hpp"
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet::tool {
 

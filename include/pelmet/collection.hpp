@@ -27,14 +27,11 @@ class ForeignItem : public Object {
 class Collection : public Object {
  public:
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(entries_.size()); }
-  bool Empty() const noexcept { return entries_.empty(); }
 
-  void Add(Ref<Object> item) {
-    // The parser's lists (controls, options) mostly grow past a few members:
-    // starting at eight spares them the first three reallocations.
-    if (entries_.capacity() == 0) entries_.reserve(kFirstCapacity);
-    entries_.push_back({std::move(item), nullptr});
-  }
+  // Room for `count` members in all, so that adding them allocates no more.
+  void Reserve(std::size_t count) { entries_.reserve(count); }
+
+  void Add(Ref<Object> item) { entries_.push_back({std::move(item), nullptr}); }
   // Inserts so that the new member ends up at 1-based `position` (1..Count()+1).
   // A key must not be in use already (compared ignoring A-Z case).
   void Insert(std::int32_t position, Ref<Object> item, std::optional<Text> key = std::nullopt);
@@ -57,7 +54,6 @@ class Collection : public Object {
     Ref<Object> item;
     std::unique_ptr<const Text> key;
   };
-  static constexpr std::size_t kFirstCapacity = 8;
   std::vector<Entry> entries_;
 };
 

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 
 #include "pelmet/code_page.hpp"
 #include "pelmet/collection.hpp"
+#include "pelmet/form_block.hpp"
 #include "pelmet/html_form_element.hpp"
 #include "pelmet/http_control.hpp"
 #include "pelmet/object.hpp"
@@ -14,19 +14,9 @@
 
 namespace pelmet {
 
-// Where a form block lies in page text: from the "<" of its "<FORM" to the
-// ">" that ends it, both included.
-struct FormBlockSpan {
-  std::size_t first;
-  std::size_t last;
-};
-
-// The block FindHTMLForm finds when its search starts at `from`, or nothing
-// when no block is left. A walk goes on from the block's `last`. Finding
-// blocks needs nothing from reading them, so a caller may find them all
-// first and read them (ReadFormBlock) in any order, each on its own object.
-std::optional<FormBlockSpan> FindFormBlock(TextView page, std::size_t from) noexcept;
-
+// The fields of the current form come from scanning its block (src/scan),
+// its query and request from submission (src/submit); this class only
+// holds them. Every member is defined in model/html_form.cpp.
 class HTMLForm : public Object {
  public:
   const Text& Action() const noexcept { return action_; }
@@ -35,9 +25,8 @@ class HTMLForm : public Object {
   const Text& Method() const noexcept { return method_; }
   void PutMethod(TextView value) { method_ = value; }
 
-  // Built afresh from FormElements on every read; a put changes nothing.
+  // Built afresh from FormElements on every read.
   Text Query();
-  void PutQuery(TextView) noexcept {}
 
   const Text& Name() const noexcept { return name_; }
   void PutName(TextView value) { name_ = value; }
@@ -57,34 +46,26 @@ class HTMLForm : public Object {
   VBool ReadFormBlock(TextView block);
 
   const Text& RawFormData() const noexcept { return rawFormData_; }
-  void PutRawFormData(TextView) noexcept {}
 
-  // Writes URL (and for POST httpheader) into the control. Never throws:
-  // any failure gives False, and what was written before it stays written.
+  // Writes the request PrepareRequest prepares into the control: URL, and
+  // for POST then httpheader. Never throws: any failure gives False, and
+  // what was written before it stays written.
   VBool SetQuery(HttpControl* httpCtl) noexcept;
-  // SetQuery that also hands back the query it built, so that a caller who
-  // wants both reads pays for one build. `builtQuery` receives it as soon as
-  // it is built, whatever happens on the control after; it stays as it was
-  // when the query cannot be built.
-  VBool SetQuery(HttpControl* httpCtl, std::optional<Text>& builtQuery) noexcept;
 
   // The code page of the URL encoder's escapes; UTF-8 unless set.
   const CodePage& GetCodePage() const noexcept { return codePage_ ? *codePage_ : Utf8(); }
   void SetCodePage(const CodePage& codePage) noexcept { codePage_ = &codePage; }
 
  private:
-  VBool ParseForm();
-  VBool ParseFormTag();
-  void ParseFormElements(TextView body);
-  Text BuildQuery();
-
   Text rawFormData_;
   Text name_;
   Text method_;
   Text action_;
   Ref<Collection> formElements_;
+  // The walk: the page given last, and where the search for the next block
+  // starts in it (0-based; the ">" that ended the last block).
   Text pageText_;
-  std::int32_t pagePos_ = 0;
+  std::size_t searchFrom_ = 0;
   const CodePage* codePage_ = nullptr;  // UTF-8
 };
 

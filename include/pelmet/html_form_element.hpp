@@ -1,6 +1,9 @@
 // One control of a form: a field, a checkbox, a radio group, a list or a text area.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+
 #include "pelmet/collection.hpp"
 #include "pelmet/object.hpp"
 #include "pelmet/text.hpp"
@@ -9,8 +12,20 @@ namespace pelmet {
 
 class HTMLFormElement final : public Object {
  public:
+  HTMLFormElement() = default;
+  // A control as the form read it from its block.
+  HTMLFormElement(TextView elementType, TextView name, TextView value, std::int32_t maxlength, VBool checked,
+                  VBool multiple, Ref<Collection> options)
+      : elementType_(elementType),
+        name_(name),
+        value_(value),
+        maxlength_(maxlength),
+        checked_(checked),
+        options_(std::move(options)),
+        multiple_(multiple) {}
+
   // Texts are put by building a new string and moving it in: cheaper, for
-  // the parser's short texts, than assigning from a view in place.
+  // short texts, than assigning from a view in place.
   const Text& ElementType() const noexcept { return elementType_; }
   void PutElementType(TextView value) { elementType_ = Text(value); }
 
@@ -29,9 +44,9 @@ class HTMLFormElement final : public Object {
   // Never null: an unset field gets a new empty collection on first read.
   const Ref<Collection>& Options();
   void PutOptions(Ref<Collection> value) noexcept { options_ = std::move(value); }
-  // The collection Options would give, or null where Options would create
-  // one: for readers that must not change the element or pay for an empty list.
-  const Collection* OptionsIfSet() const noexcept { return options_.get(); }
+  // Whether Options holds any member, asked without making a list: a
+  // control with nothing to choose from is passed over.
+  bool HasOptions() const noexcept { return options_ && options_->Count() > 0; }
 
   VBool Multiple() const noexcept { return multiple_; }
   void PutMultiple(VBool value) noexcept { multiple_ = value; }

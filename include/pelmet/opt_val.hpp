@@ -8,8 +8,12 @@ namespace pelmet {
 
 class OptVal final : public Object {
  public:
+  OptVal() = default;
+  // A choice as the form read it from its block.
+  OptVal(VBool selected, TextView value, TextView text) : selected_(selected), value_(value), text_(text) {}
+
   // Texts are put by building a new string and moving it in: cheaper, for
-  // the parser's short texts, than assigning from a view in place.
+  // short texts, than assigning from a view in place.
   VBool Selected() const noexcept { return selected_; }
   void PutSelected(VBool value) noexcept { selected_ = value; }
 

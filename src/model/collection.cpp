@@ -1,12 +1,11 @@
 #include "pelmet/collection.hpp"
 
 #include "pelmet/error.hpp"
+#include "text/ascii.hpp"
 
 namespace pelmet {
 
 namespace {
-
-char16_t FoldAscii(char16_t c) noexcept { return c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c; }
 
 bool SameKey(TextView a, TextView b) noexcept {
   if (a.size() != b.size()) return false;

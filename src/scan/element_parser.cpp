@@ -1,42 +1,35 @@
 // Turning a form body into its controls, by a plain scan from tag to tag.
+// The rules, with their reasons, are in docs/scanning.md ("Controls").
 #include <string_view>
+#include <utility>
 
-#include "pelmet/html_form.hpp"
-#include "pelmet/opt_val.hpp"
 #include "scan/name_index.hpp"
 #include "scan/number_reading.hpp"
+#include "scan/parsed_form.hpp"
 #include "scan/tag_attributes.hpp"
 #include "scan/text_search.hpp"
 #include "scan/upper_case.hpp"
 
-namespace pelmet {
-
-using scan::GetTagValue;
-using scan::HasTagFlag;
-using scan::npos;
+namespace pelmet::scan {
 
 namespace {
 
-constexpr TextView kSelect = u"SELECT";
-
-enum class InputKind { Checkbox, Hidden, Password, Radio, Text, TextArea, Other };
-
-InputKind ClassifyInputType(TextView type) noexcept {
-  using scan::UpperCaseEquals;
-  if (UpperCaseEquals(type, "CHECKBOX")) return InputKind::Checkbox;
-  if (UpperCaseEquals(type, "HIDDEN")) return InputKind::Hidden;
-  if (UpperCaseEquals(type, "PASSWORD")) return InputKind::Password;
-  if (UpperCaseEquals(type, "RADIO")) return InputKind::Radio;
-  if (UpperCaseEquals(type, "TEXT")) return InputKind::Text;
-  if (UpperCaseEquals(type, "TEXTAREA")) return InputKind::TextArea;
-  return InputKind::Other;
+// The kind of control an INPUT of this TYPE makes, the TYPE read in any case
+// (upper-cased without a locale); Other for the types that make no control:
+// buttons, images, files, an empty TYPE, any word not listed here.
+ElementKind InputKind(TextView type) noexcept {
+  for (ElementKind kind : {ElementKind::Checkbox, ElementKind::Hidden, ElementKind::Password,
+                           ElementKind::Radio, ElementKind::Text, ElementKind::TextArea})
+    if (UpperCaseEquals(type, TypeWord(kind))) return kind;
+  return ElementKind::Other;
 }
 
 // Whether `c` ends a tag name: white space or ">". Everything above ">"
 // goes on, which settles letters with one comparison.
-bool EndsTagName(char16_t c) noexcept { return c <= u'>' && (scan::IsWhite(c) || c == u'>'); }
+bool EndsTagName(char16_t c) noexcept { return c <= u'>' && (IsWhite(c) || c == u'>'); }
 
-// The tag's name: from its "<" to the first white space or ">".
+// The tag's name, its "<" included, up to the first white space or ">": so
+// "<INPUT/" and "<INPUTS" are other names, and "< INPUT" has the name "<".
 TextView TagName(TextView tag) noexcept {
   std::size_t end = 0;
   while (!EndsTagName(tag[end])) ++end;  // the tag ends with ">"
@@ -44,9 +37,9 @@ TextView TagName(TextView tag) noexcept {
 }
 
 // The visible text of an option: after its tag up to the next line break or
-// "<", spaces trimmed at both ends.
+// "<", spaces (only spaces, not tabs) trimmed at both ends.
 TextView OptionText(TextView body, std::size_t afterTag) noexcept {
-  std::size_t end = scan::FindAnyOf(body, afterTag, u'\r', u'\n', u'<');
+  std::size_t end = FindAnyOf(body, afterTag, u'\r', u'\n', u'<');
   if (end == npos) end = body.size();
   std::size_t begin = afterTag;
   while (begin < end && body[begin] == u' ') ++begin;
@@ -54,57 +47,65 @@ TextView OptionText(TextView body, std::size_t afterTag) noexcept {
   return body.substr(begin, end - begin);
 }
 
-// Builds the controls of one form body. `current` is the element under
+// Builds the controls of one form body. `current_` is the control under
 // construction; an open selection list stays current across tags.
 class ElementParser {
  public:
-  ElementParser(TextView body, Collection& elements) : body_(body), elements_(elements) {}
+  explicit ElementParser(TextView body) : body_(body) {}
+  ElementParser(const ElementParser&) = delete;
+  ElementParser& operator=(const ElementParser&) = delete;
 
-  void Run() {
+  std::vector<ParsedControl> Run() && {
     std::size_t searchFrom = 0;
     for (;;) {
-      // A fresh element that no step touched is as good as a new one: reuse it.
-      if (touched_ && current_->ElementType() != kSelect) current_ = MakeRef<HTMLFormElement>();
+      // Each tag starts on a fresh control, unless a list is open. A control
+      // that no step touched is still fresh: it is reused as it is.
+      if (touched_ && current_.kind != ElementKind::Select) current_ = ParsedControl{};
       touched_ = false;
-      const std::size_t open = scan::FindChar(body_, searchFrom, u'<');
-      if (open == npos) return;
-      const std::size_t close = scan::FindChar(body_, open + 1, u'>');
-      if (close == npos) return;
+      // A tag runs from a "<" to the first ">" after it, whatever lies
+      // between: quotes, comments and scripts are not told apart.
+      const std::size_t open = FindChar(body_, searchFrom, u'<');
+      if (open == npos) break;
+      const std::size_t close = FindChar(body_, open + 1, u'>');
+      if (close == npos) break;
       const TextView tag = body_.substr(open, close - open + 1);
       touched_ = ActOnTag(tag, close);
+      // The next search starts at this tag's ">", which is no "<".
       searchFrom = close;
-      const Text& type = current_->ElementType();
-      if (type != kSelect && !type.empty()) Append(current_);
+      // A control that got a kind is complete; an open list waits for its "</SELECT".
+      if (current_.kind != ElementKind::Select && current_.kind != ElementKind::Other) Append();
     }
+    // An open list that the body never closes is lost with its options.
+    return std::move(controls_);
   }
 
  private:
   // Runs the step for the tag's name; false when the name has none.
   bool ActOnTag(TextView tag, std::size_t tagEnd) {
-    using scan::UpperCaseEquals;
     const TextView name = TagName(tag);
     // Only names of the length of one of the five can be that one: most
     // tags are told apart by their length alone.
     switch (name.size()) {
       case 6:
-        if (!UpperCaseEquals(name, "<INPUT")) return false;
+        if (!UpperCaseEquals(name, u"<INPUT")) return false;
         InputStep(tag);
         return true;
       case 7:
-        if (UpperCaseEquals(name, "<SELECT")) {
+        if (UpperCaseEquals(name, u"<SELECT")) {
           SelectStep(tag);
           return true;
         }
-        if (!UpperCaseEquals(name, "<OPTION")) return false;
+        if (!UpperCaseEquals(name, u"<OPTION")) return false;
         OptionStep(tag, tagEnd);
         return true;
       case 8:
-        if (!UpperCaseEquals(name, "</SELECT")) return false;
-        Append(current_);
-        current_ = MakeRef<HTMLFormElement>();
+        if (!UpperCaseEquals(name, u"</SELECT")) return false;
+        // Appended whatever it is: the open list, or a fresh control with no
+        // kind when no list is open.
+        Append();
         return true;
       case 9:
-        if (!UpperCaseEquals(name, "<TEXTAREA")) return false;
+        if (!UpperCaseEquals(name, u"<TEXTAREA")) return false;
         TextAreaStep(tag);
         return true;
       default:
@@ -112,102 +113,107 @@ class ElementParser {
     }
   }
 
+  // Works on the current control even when it is an open list: the list
+  // then turns into this control, keeping the options read so far.
   void InputStep(TextView tag) {
-    HTMLFormElement& element = *current_;
-    element.PutName(GetTagValue("NAME", tag));
-    switch (ClassifyInputType(GetTagValue("TYPE", tag, u"TEXT"))) {
-      case InputKind::Checkbox:
-        element.PutElementType(u"CHECKBOX");
-        element.PutChecked(HasTagFlag("CHECKED", tag));
+    current_.name = GetTagValue("NAME", tag);
+    const ElementKind kind = InputKind(GetTagValue("TYPE", tag, u"TEXT"));
+    current_.kind = kind;
+    switch (kind) {
+      case ElementKind::Checkbox:
+        // Only the bare keyword checks it; a checkbox's VALUE is never read.
+        current_.checked = HasTagFlag("CHECKED", tag);
         break;
-      case InputKind::Hidden:
-        element.PutElementType(u"HIDDEN");
-        element.PutValue(GetTagValue("VALUE", tag));
+      case ElementKind::Hidden:
+      case ElementKind::Password:
+        current_.value = GetTagValue("VALUE", tag);
         break;
-      case InputKind::Password:
-        element.PutElementType(u"PASSWORD");
-        element.PutValue(GetTagValue("VALUE", tag));
-        break;
-      case InputKind::Radio:
-        element.PutElementType(u"RADIO");
+      case ElementKind::Radio:
         RadioStep(tag);
         break;
-      case InputKind::Text:
-        element.PutElementType(u"TEXT");
+      case ElementKind::Text:
+      case ElementKind::TextArea:
         ReadValueAndMaxlength(tag);
         break;
-      case InputKind::TextArea:
-        element.PutElementType(u"TEXTAREA");
-        ReadValueAndMaxlength(tag);
-        break;
-      case InputKind::Other:
-        element.PutElementType(u"");
-        break;
+      default:
+        break;  // no kind: the control is dropped
     }
   }
 
-  // All buttons of one name share one element: the latest earlier element of
-  // that name, whatever its kind, or else this one.
+  // All buttons of one name share one control: the latest earlier control
+  // of exactly that name, whatever its kind, or else this one.
   void RadioStep(TextView tag) {
-    auto button = MakeRef<OptVal>();
-    button->PutValue(GetTagValue("VALUE", tag));
-    button->PutSelected(HasTagFlag("CHECKED", tag));
-    if (HTMLFormElement* group = latestByName_.Find(current_->Name())) {
-      group->Options()->Add(std::move(button));
-      current_->PutElementType(u"");
+    const ParsedOption button{HasTagFlag("CHECKED", tag), GetTagValue("VALUE", tag), {}};
+    const std::size_t group = latestByName_.Find(current_.name);
+    if (group != NameIndex::kNone) {
+      AddOption(controls_[group], button);
+      current_.kind = ElementKind::Other;  // joined: this control is dropped
     } else {
-      current_->PutOptions(MakeRef<Collection>());
-      current_->Options()->Add(std::move(button));
+      current_.options.clear();
+      AddOption(current_, button);
     }
   }
 
+  // Opening a list while one is open reuses that control and drops its options.
   void SelectStep(TextView tag) {
-    HTMLFormElement& element = *current_;
-    element.PutName(GetTagValue("NAME", tag));
-    element.PutElementType(kSelect);
-    element.PutMultiple(HasTagFlag("MULTIPLE", tag));
-    element.PutOptions(MakeRef<Collection>());
+    current_.name = GetTagValue("NAME", tag);
+    current_.kind = ElementKind::Select;
+    current_.multiple = HasTagFlag("MULTIPLE", tag);
+    current_.options.clear();
   }
 
+  // An option goes to the current control whatever it is: outside a list
+  // that is a fresh control, dropped at the next tag.
   void OptionStep(TextView tag, std::size_t tagEnd) {
-    auto option = MakeRef<OptVal>();
-    option->PutSelected(HasTagFlag("SELECTED", tag));
+    ParsedOption option;
+    option.selected = HasTagFlag("SELECTED", tag);
     const TextView text = OptionText(body_, tagEnd + 1);
-    option->PutText(text);
+    option.text = text;
     const TextView value = GetTagValue("VALUE", tag);
-    option->PutValue(value.empty() ? text : value);
-    current_->Options()->Add(std::move(option));
+    option.value = value.empty() ? text : value;
+    AddOption(current_, option);
   }
 
+  // Only the VALUE attribute gives a text area's value: the text up to its
+  // closing tag is never read.
   void TextAreaStep(TextView tag) {
-    current_->PutName(GetTagValue("NAME", tag));
-    current_->PutElementType(u"TEXTAREA");
+    current_.name = GetTagValue("NAME", tag);
+    current_.kind = ElementKind::TextArea;
     ReadValueAndMaxlength(tag);
   }
 
   void ReadValueAndMaxlength(TextView tag) {
-    current_->PutValue(GetTagValue("VALUE", tag));
-    current_->PutMaxlength(scan::ReadWholeNumber(GetTagValue("MAXLENGTH", tag)));
+    current_.value = GetTagValue("VALUE", tag);
+    current_.maxlength = ReadWholeNumber(GetTagValue("MAXLENGTH", tag));
   }
 
-  void Append(const Ref<HTMLFormElement>& element) {
-    elements_.Add(element);
-    // Appended elements never change their name again, so the view stays valid.
-    latestByName_.Set(element.get());
+  static void AddOption(ParsedControl& control, const ParsedOption& option) {
+    // Lists mostly grow past a few options: starting at eight spares them
+    // the first reallocations.
+    if (control.options.capacity() == 0) control.options.reserve(kFirstOptions);
+    control.options.push_back(option);
   }
+
+  // Completes the current control; the next tag starts on a fresh one.
+  void Append() {
+    controls_.push_back(std::move(current_));
+    current_ = ParsedControl{};
+    touched_ = false;
+    // Appended controls never change their name again.
+    latestByName_.Set(controls_.size() - 1);
+  }
+
+  static constexpr std::size_t kFirstOptions = 8;
 
   TextView body_;
-  Collection& elements_;
-  Ref<HTMLFormElement> current_ = MakeRef<HTMLFormElement>();
+  std::vector<ParsedControl> controls_;
+  ParsedControl current_;
   bool touched_ = false;  // a tag step has worked on current_ since it was made
-  scan::NameIndex latestByName_;
+  NameIndex latestByName_{controls_};
 };
 
 }  // namespace
 
-void HTMLForm::ParseFormElements(TextView body) {
-  formElements_ = MakeRef<Collection>();
-  ElementParser(body, *formElements_).Run();
-}
+std::vector<ParsedControl> ParseFormElements(TextView body) { return ElementParser(body).Run(); }
 
-}  // namespace pelmet
+}  // namespace pelmet::scan

@@ -1,14 +1,12 @@
-// Finding the next form block in the page text and reading its form tag.
-#include "pelmet/html_form.hpp"
+// Finding the next form block in page text and reading its form tag.
+// The rules, with their reasons, are in docs/scanning.md ("Form blocks").
+#include "pelmet/form_block.hpp"
+#include "scan/parsed_form.hpp"
 #include "scan/tag_attributes.hpp"
 #include "scan/text_search.hpp"
 #include "scan/upper_case.hpp"
 
-namespace pelmet {
-
-using scan::FindChar;
-using scan::FindFolded;
-using scan::npos;
+namespace pelmet::scan {
 
 namespace {
 
@@ -53,68 +51,78 @@ std::size_t FindFormEnd(TextView block) noexcept {
   return FindFolded(block, block.size() - kClosingTag.size(), kClosingTag);
 }
 
-}  // namespace
+// Where a block's form tag and body lie, once the block has passed the
+// checks that come before its ACTION is read.
+struct FormTagPlace {
+  BlockAcceptance verdict;  // Accepted: the tag is there to be read
+  TextView tag;             // what follows "<FORM" up to the tag's ">"
+  TextView body;            // between the tag's ">" and "</FORM>"
+};
 
-std::optional<FormBlockSpan> FindFormBlock(TextView page, std::size_t from) noexcept {
-  const std::size_t first = FindFolded(page, from, "<FORM");
-  if (first == npos) return std::nullopt;
-  const std::size_t last = FindFormClosingTag(page, first);
-  if (last == npos) return std::nullopt;
-  return FormBlockSpan{first, last};
-}
-
-VBool HTMLForm::FindHTMLForm(std::optional<TextView> newData) {
-  if (newData) {
-    pageText_ = *newData;
-    pagePos_ = 1;
-  }
-  // A new object has no page and a cursor of 0: that search finds nothing either.
-  const std::size_t from = pagePos_ > 0 ? static_cast<std::size_t>(pagePos_ - 1) : 0;
-  const std::optional<FormBlockSpan> block = FindFormBlock(pageText_, from);
-  if (!block) {
-    pagePos_ = 1;
-    rawFormData_.clear();
-    pageText_.clear();
-    return kFalse;
-  }
-  pagePos_ = static_cast<std::int32_t>(block->last + 1);
-  return ReadFormBlock(TextView(pageText_).substr(block->first, block->last - block->first + 1));
-}
-
-VBool HTMLForm::ReadFormBlock(TextView block) {
-  rawFormData_.assign(block);
-  return ParseForm();
-}
-
-VBool HTMLForm::ParseForm() {
-  name_.clear();
-  method_.clear();
-  action_.clear();
-  formElements_ = MakeRef<Collection>();
-  return ParseFormTag();
-}
-
-VBool HTMLForm::ParseFormTag() {
+FormTagPlace PlaceFormTag(TextView block) noexcept {
   constexpr std::size_t kFormTagLength = 5;  // "<FORM"
   constexpr std::size_t kClosingTagEnd = 6;  // from the "<" of "</FORM>" to its ">"
-  const TextView block = rawFormData_;
   const std::size_t start = FindFolded(block, 0, "<FORM");
-  if (start == npos) return kFalse;
+  if (start == npos) return {BlockAcceptance::NoFormTag, {}, {}};
+  // A block whose closing tag is not exactly "</FORM>" ("</form >",
+  // "</forms>") was found, but its form tag is not even read.
   const std::size_t closing = FindFormEnd(block);
-  if (closing == npos) return kFalse;
+  if (closing == npos) return {BlockAcceptance::NoClosingFormTag, {}, {}};
   // The form tag must be closed before that closing tag's ">".
   const std::size_t tagEnd = FindChar(block, start, u'>');
-  if (tagEnd == npos || tagEnd >= closing + kClosingTagEnd) return kFalse;
+  if (tagEnd == npos || tagEnd >= closing + kClosingTagEnd) return {BlockAcceptance::FormTagNotClosed, {}, {}};
+  // An attribute glued to "<FORM" ("<FORMACTION=") stands at the start of
+  // the tag text and is not read. "</FORM" holds no ">", so the form tag
+  // ends before the closing tag begins.
+  return {BlockAcceptance::Accepted, block.substr(start + kFormTagLength, tagEnd - start - kFormTagLength),
+          block.substr(tagEnd + 1, closing - tagEnd - 1)};
+}
 
-  const TextView tag = block.substr(start + kFormTagLength, tagEnd - start - kFormTagLength);
-  name_ = scan::GetTagValue("NAME", tag);
-  action_ = scan::GetTagValue("ACTION", tag);
-  method_ = scan::UpperCase(scan::GetTagValue("METHOD", tag, u"GET"));
-  if (action_.empty()) return kFalse;
+}  // namespace
 
-  // "</FORM" holds no ">", so the form tag ends before the closing tag begins.
-  ParseFormElements(block.substr(tagEnd + 1, closing - tagEnd - 1));
-  return kTrue;
+ParsedForm ParseForm(TextView block) {
+  ParsedForm form;
+  const FormTagPlace place = PlaceFormTag(block);
+  form.verdict = place.verdict;
+  if (place.verdict != BlockAcceptance::Accepted) return form;
+  form.name = GetTagValue("NAME", place.tag);
+  form.action = GetTagValue("ACTION", place.tag);
+  form.method = UpperCase(GetTagValue("METHOD", place.tag, u"GET"));
+  // A form without an ACTION (or with an empty one) is not accepted, and its
+  // body is not read: it has nowhere to be sent.
+  if (form.action.empty()) {
+    form.verdict = BlockAcceptance::NoAction;
+    return form;
+  }
+  form.controls = ParseFormElements(place.body);
+  return form;
+}
+
+}  // namespace pelmet::scan
+
+namespace pelmet {
+
+// Any tag that begins with "<FORM" starts a block ("<FORMULA" too); the
+// first closing tag with "FORM" anywhere in its text ends it. A "<FORM"
+// without such a closing tag after it ends the walk.
+std::optional<FormBlockSpan> FindFormBlock(TextView page, std::size_t from) noexcept {
+  const std::optional<std::size_t> first = FindFormTag(page, from);
+  if (!first) return std::nullopt;
+  const std::size_t last = scan::FindFormClosingTag(page, *first);
+  if (last == scan::npos) return std::nullopt;
+  return FormBlockSpan{*first, last};
+}
+
+std::optional<std::size_t> FindFormTag(TextView page, std::size_t from) noexcept {
+  const std::size_t at = scan::FindFolded(page, from, "<FORM");
+  if (at == scan::npos) return std::nullopt;
+  return at;
+}
+
+BlockAcceptance JudgeFormBlock(TextView block) noexcept {
+  const scan::FormTagPlace place = scan::PlaceFormTag(block);
+  if (place.verdict != BlockAcceptance::Accepted) return place.verdict;
+  return scan::GetTagValue("ACTION", place.tag).empty() ? BlockAcceptance::NoAction : BlockAcceptance::Accepted;
 }
 
 }  // namespace pelmet

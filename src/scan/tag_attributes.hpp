@@ -1,4 +1,5 @@
-// Reading attributes out of the text of one tag, by plain text search.
+// Reading attributes out of the text of one tag, by plain text search
+// (docs/scanning.md, "Attributes").
 #pragma once
 
 #include <string_view>

@@ -59,29 +59,6 @@ std::size_t FindInSet(TextView text, std::size_t from, UnitSet<N> set) noexcept 
   return npos;
 }
 
-// First position at or after `from` holding a unit of `firsts` followed by
-// a unit of `seconds`, or npos.
-template <std::size_t N, std::size_t M>
-std::size_t FindPairInSets(TextView text, std::size_t from, UnitSet<N> firsts, UnitSet<M> seconds) noexcept {
-  const std::size_t size = text.size();
-  std::size_t at = from;
-#ifdef PELMET_SSE2
-  __m128i firstNeedles[N], secondNeedles[M];
-  for (std::size_t i = 0; i < N; ++i) firstNeedles[i] = _mm_set1_epi16(static_cast<short>(firsts.units[i]));
-  for (std::size_t i = 0; i < M; ++i) secondNeedles[i] = _mm_set1_epi16(static_cast<short>(seconds.units[i]));
-  for (; at + kLanes + 1 <= size; at += kLanes) {
-    const auto* units = text.data() + at;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 1));
-    if (const int mask = MatchMask(block, firstNeedles) & MatchMask(next, secondNeedles))
-      return at + LowestLane(mask);
-  }
-#endif
-  for (; at + 1 < size; ++at)
-    if (firsts.Has(text[at]) && seconds.Has(text[at + 1])) return at;
-  return npos;
-}
-
 // One unit of a folded needle as the searches compare it. OR-ing 0x20 into a
 // unit maps exactly "A" to "Z" and "a" to "z" onto "a" to "z" (no other
 // 16-bit unit lands there), so a letter is found in either case with one
@@ -146,10 +123,6 @@ std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept {
 
 std::size_t FindAnyOf(TextView text, std::size_t from, char16_t a, char16_t b, char16_t c) noexcept {
   return FindInSet(text, from, UnitSet<3>{{a, b, c}});
-}
-
-std::size_t FindPair(TextView text, std::size_t from, char16_t first, char16_t second) noexcept {
-  return FindPairInSets(text, from, UnitSet<1>{{first}}, UnitSet<1>{{second}});
 }
 
 std::size_t FindFolded(TextView text, std::size_t from, std::string_view upperNeedle) noexcept {

@@ -1,8 +1,6 @@
 // Forward searches over UTF-16 text for the scanners.
 //
-// Case-insensitive searches fold exactly A-Z with a-z: keywords and tag
-// names are ASCII, and folding by a user's locale (a Turkish dotless i, say)
-// would stop "action" from matching "ACTION".
+// Case-insensitive searches fold exactly A-Z with a-z (text/ascii.hpp).
 //
 // The searches look at eight code units at a time where SSE2 is available
 // (always on x86-64) and one at a time elsewhere; both give the same answers.
@@ -12,6 +10,7 @@
 #include <string_view>
 
 #include "pelmet/text.hpp"
+#include "text/ascii.hpp"
 
 namespace pelmet::scan {
 
@@ -21,15 +20,8 @@ constexpr bool IsWhite(char16_t c) noexcept {
   return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
 }
 
-constexpr char16_t FoldAscii(char16_t c) noexcept {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
 // First position at or after `from` holding `c`, or npos.
 std::size_t FindChar(TextView text, std::size_t from, char16_t c) noexcept;
-
-// First position at or after `from` where `first` stands right before `second`, or npos.
-std::size_t FindPair(TextView text, std::size_t from, char16_t first, char16_t second) noexcept;
 
 // First position at or after `from` holding `a`, `b` or `c`, or npos.
 std::size_t FindAnyOf(TextView text, std::size_t from, char16_t a, char16_t b, char16_t c) noexcept;

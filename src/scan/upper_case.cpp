@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet::scan {
 
@@ -18,10 +18,8 @@ constexpr CaseMapping kUpperCase[] = {
 #include "scan/upper_case_table.inc"
 };
 
-char32_t FoldAsciiLetter(char32_t c) noexcept { return c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c; }
-
 char32_t UpperCodePoint(char32_t c) noexcept {
-  if (c < 0x80) return FoldAsciiLetter(c);
+  if (c < 0x80) return FoldAscii(c);
   const auto* found = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
                                        [](const CaseMapping& m, char32_t v) { return m.from < v; });
   return found != std::end(kUpperCase) && found->from == c ? found->to : c;
@@ -48,12 +46,12 @@ Text UpperCase(TextView text) {
 
 namespace pelmet::scan {
 
-bool UpperCaseEqualsFrom(TextView text, std::string_view upperAscii, std::size_t from) noexcept {
+bool UpperCaseEqualsFrom(TextView text, TextView upperAscii, std::size_t from) noexcept {
   for (std::size_t i = from; i < text.size(); ++i) {
     const char16_t unit = text[i];
     const auto wanted = static_cast<char32_t>(upperAscii[i]);
     if (unit < 0x80) {  // the common case, without the table
-      if (FoldAsciiLetter(unit) != wanted) return false;
+      if (FoldAscii(unit) != wanted) return false;
     } else if (UpperCodePoint(unit) != wanted) {
       // A surrogate never maps to ASCII, so looking at single units is exact.
       return false;

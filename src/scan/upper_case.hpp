@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pelmet/text.hpp"
+#include "text/ascii.hpp"
 
 namespace pelmet::scan {
 
@@ -19,19 +20,18 @@ namespace pelmet::scan {
 
 // UpperCaseEquals from the unit at `from` on, the units before it already
 // matched.
-bool UpperCaseEqualsFrom(TextView text, std::string_view upperAscii, std::size_t from) noexcept;
+bool UpperCaseEqualsFrom(TextView text, TextView upperAscii, std::size_t from) noexcept;
 
 // True when UpperCase(text) equals `upperAscii`, without building it. Only
 // ASCII letters and the two letters that upper-case to ASCII ("ı" to "I",
 // "ſ" to "S") can match. Inline: tag names are compared this way hundreds of
 // thousands of times, nearly always in ASCII, and mostly fail early.
-inline bool UpperCaseEquals(TextView text, std::string_view upperAscii) noexcept {
+inline bool UpperCaseEquals(TextView text, TextView upperAscii) noexcept {
   if (text.size() != upperAscii.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     if (unit >= 0x80) return UpperCaseEqualsFrom(text, upperAscii, i);
-    const char16_t folded = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
-    if (folded != static_cast<char16_t>(upperAscii[i])) return false;
+    if (FoldAscii(unit) != upperAscii[i]) return false;
   }
   return true;
 }

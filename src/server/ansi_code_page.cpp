@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet::server {
 

@@ -9,41 +9,57 @@ namespace pelmet::server {
 
 namespace {
 
-class FormObject final : public CorePeer<FormObject, ::_HTMLForm, HTMLForm> {
+// Inside the class the bare name means the COM interface.
+using Form = pelmet::HTMLForm;
+
+bool Missing(const VARIANT* v) noexcept {
+  return !v || (v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND);
+}
+
+class FormObject final : public CorePeer<FormObject, ::_HTMLForm, Form> {
  public:
   using CorePeer::CorePeer;
 
-  HRESULT STDMETHODCALLTYPE get_Action(BSTR* out) override { return GetText(out, &HTMLForm::Action); }
-  HRESULT STDMETHODCALLTYPE put_Action(BSTR* in) override { return PutText(in, &HTMLForm::PutAction); }
-  HRESULT STDMETHODCALLTYPE get_Method(BSTR* out) override { return GetText(out, &HTMLForm::Method); }
-  HRESULT STDMETHODCALLTYPE put_Method(BSTR* in) override { return PutText(in, &HTMLForm::PutMethod); }
-  HRESULT STDMETHODCALLTYPE get_Query(BSTR* out) override { return GetText(out, &HTMLForm::Query); }
-  HRESULT STDMETHODCALLTYPE put_Query(BSTR* in) override { return PutText(in, &HTMLForm::PutQuery); }
-  HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override { return GetText(out, &HTMLForm::Name); }
-  HRESULT STDMETHODCALLTYPE put_Name(BSTR* in) override { return PutText(in, &HTMLForm::PutName); }
+  HRESULT STDMETHODCALLTYPE get_Action(BSTR* out) override {
+    return Get(out, [](Form& f) { return Bstr(f.Action()).detach(); });
+  }
+  HRESULT STDMETHODCALLTYPE put_Action(BSTR* in) override {
+    return Put(in, [](Form& f, BSTR v) { f.PutAction(ToText(v)); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Method(BSTR* out) override {
+    return Get(out, [](Form& f) { return Bstr(f.Method()).detach(); });
+  }
+  HRESULT STDMETHODCALLTYPE put_Method(BSTR* in) override {
+    return Put(in, [](Form& f, BSTR v) { f.PutMethod(ToText(v)); });
+  }
+  HRESULT STDMETHODCALLTYPE get_Query(BSTR* out) override {
+    return Get(out, [](Form& f) { return Bstr(f.Query()).detach(); });
+  }
+  // Query and RawFormData are read-only in the core, but the interface has
+  // put entries for them: a put is accepted and changes nothing.
+  HRESULT STDMETHODCALLTYPE put_Query(BSTR* in) override { return in ? S_OK : E_POINTER; }
+  HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override {
+    return Get(out, [](Form& f) { return Bstr(f.Name()).detach(); });
+  }
+  HRESULT STDMETHODCALLTYPE put_Name(BSTR* in) override {
+    return Put(in, [](Form& f, BSTR v) { f.PutName(ToText(v)); });
+  }
   HRESULT STDMETHODCALLTYPE get_RawFormData(BSTR* out) override {
-    return GetText(out, &HTMLForm::RawFormData);
+    return Get(out, [](Form& f) { return Bstr(f.RawFormData()).detach(); });
   }
-  HRESULT STDMETHODCALLTYPE put_RawFormData(BSTR* in) override {
-    return PutText(in, &HTMLForm::PutRawFormData);
-  }
+  HRESULT STDMETHODCALLTYPE put_RawFormData(BSTR* in) override { return in ? S_OK : E_POINTER; }
 
   HRESULT STDMETHODCALLTYPE get_FormElements(::Collection** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return Call([&] {
-      *out = DispatchOf(*core().FormElements()).As<::Collection>().detach();
-    });
+    return Get(out, [](Form& f) { return DispatchOf(*f.FormElements()).As<::Collection>().detach(); });
   }
   HRESULT STDMETHODCALLTYPE put_FormElements(::Collection** in) override {
-    if (!in) return E_POINTER;
-    return Call([&] { core().PutFormElements(OwnCollection(*in)); });
+    return Put(in, [](Form& f, ::Collection* v) { f.PutFormElements(OwnCollection(v)); });
   }
 
   HRESULT STDMETHODCALLTYPE FindHTMLForm(VARIANT* newData, VARIANT_BOOL* out) override {
     if (!out) return E_POINTER;
     return Call([&] {
-      if (!newData || (newData->vt == VT_ERROR && newData->scode == DISP_E_PARAMNOTFOUND)) {
+      if (Missing(newData)) {
         *out = core().FindHTMLForm(std::nullopt);
         return;
       }
@@ -59,26 +75,17 @@ class FormObject final : public CorePeer<FormObject, ::_HTMLForm, HTMLForm> {
       *out = core().SetQuery(&adapter);
     });
   }
-
- private:
-  template <class Getter>
-  HRESULT GetText(BSTR* out, Getter getter) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return Call([&] { *out = Bstr((core().*getter)()).detach(); });
-  }
-  template <class Putter>
-  HRESULT PutText(BSTR* in, Putter putter) {
-    if (!in) return E_POINTER;
-    return Call([&] { (core().*putter)(ToText(*in)); });
-  }
 };
 
 }  // namespace
 
-std::unique_ptr<PeerBase> MakeFormPeer(HTMLForm& form) {
-  form.SetCodePage(AnsiCodePage());
-  return std::make_unique<FormObject>(form);
+ComPtr<IDispatch> NewForm() {
+  const auto form = MakeRef<Form>();
+  // Clients on Windows read escapes in the system's ANSI code page.
+  form->SetCodePage(AnsiCodePage());
+  return DispatchOf(*form);
 }
+
+std::unique_ptr<PeerBase> MakeFormPeer(Form& form) { return std::make_unique<FormObject>(form); }
 
 }  // namespace pelmet::server

@@ -73,7 +73,7 @@ class FormFactory final : public Implements<FormFactory, IClassFactory> {
     *out = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
     ComPtr<IDispatch> form;
-    const HRESULT hr = Guarded(IID_IClassFactory, [&] { form = DispatchOf(*MakeRef<HTMLForm>()); });
+    const HRESULT hr = Guarded(IID_IClassFactory, [&] { form = NewForm(); });
     if (FAILED(hr)) return hr;
     return form->QueryInterface(iid, out);
   }

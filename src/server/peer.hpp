@@ -105,6 +105,10 @@ void MemberToVariant(const Ref<Object>& member, VARIANT* out);
 // anything else kept as a foreign item.
 Ref<Object> MemberFromVariant(const VARIANT& value);
 
+// A new HTMLForm for a client, with the code page the server's clients
+// expect (form_object.cpp).
+ComPtr<IDispatch> NewForm();
+
 // The peer factories, one per class file.
 std::unique_ptr<PeerBase> MakeFormPeer(pelmet::HTMLForm& form);
 std::unique_ptr<PeerBase> MakeElementPeer(pelmet::HTMLFormElement& element);

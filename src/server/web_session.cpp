@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "web_errors.hpp"
 

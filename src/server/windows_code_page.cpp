@@ -5,7 +5,7 @@
 #include <climits>
 #include <new>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet::server {
 

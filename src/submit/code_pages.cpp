@@ -1,6 +1,6 @@
 // The code pages the portable core knows: Windows-1252 and UTF-8.
 #include "pelmet/code_page.hpp"
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet {
 

@@ -1,8 +1,8 @@
-// Preparing the request on the caller's HTTP control.
+// How a request is written: the GET URL, or the POST header block with its body.
+#include "pelmet/http_request.hpp"
+
 #include <string>
 
-#include "pelmet/error.hpp"
-#include "pelmet/html_form.hpp"
 #include "scan/upper_case.hpp"
 
 namespace pelmet {
@@ -39,34 +39,20 @@ Text PostHeader(TextView query) {
   return header;
 }
 
-void RequireControl(HttpControl* httpCtl) {
-  if (!httpCtl) throw AutomationError::ObjectVariableNotSet();
-}
-
 }  // namespace
 
-VBool HTMLForm::SetQuery(HttpControl* httpCtl) noexcept {
-  std::optional<Text> unused;
-  return SetQuery(httpCtl, unused);
-}
-
-VBool HTMLForm::SetQuery(HttpControl* httpCtl, std::optional<Text>& builtQuery) noexcept {
-  try {
-    // The query comes first, whatever the method: a form that cannot be
-    // built fails even when nothing would be written.
-    const Text& query = builtQuery.emplace(Query());
-    if (scan::UpperCaseEquals(method_, "GET")) {
-      RequireControl(httpCtl);
-      httpCtl->PutProperty(u"URL", GetUrl(action_, query));
-    } else if (scan::UpperCaseEquals(method_, "POST")) {
-      RequireControl(httpCtl);
-      httpCtl->PutProperty(u"URL", action_);
-      httpCtl->PutProperty(u"httpheader", PostHeader(query));
-    }
-    return kTrue;
-  } catch (...) {
-    return kFalse;
+HttpRequest PrepareRequest(HTMLForm& form) {
+  HttpRequest request{form.Query(), std::nullopt, std::nullopt};
+  // The method as a client may have stored it: compared in upper case, with
+  // nothing trimmed, so " GET" or "PUT" sends nothing.
+  const Text& method = form.Method();
+  if (scan::UpperCaseEquals(method, u"GET")) {
+    request.url = GetUrl(form.Action(), request.query);
+  } else if (scan::UpperCaseEquals(method, u"POST")) {
+    request.url = form.Action();
+    request.header = PostHeader(request.query);
   }
+  return request;
 }
 
 }  // namespace pelmet

@@ -1,18 +1,14 @@
-// The query string of a form, built afresh from its live controls.
+#include "submit/query_builder.hpp"
+
+#include "pelmet/element_kind.hpp"
 #include "pelmet/error.hpp"
-#include "pelmet/html_form.hpp"
+#include "pelmet/html_form_element.hpp"
 #include "pelmet/opt_val.hpp"
 #include "submit/url_encoder.hpp"
 
-namespace pelmet {
+namespace pelmet::submit {
 
 namespace {
-
-constexpr TextView kSubmit = u"SUBMIT";
-constexpr TextView kReset = u"RESET";
-constexpr TextView kCheckbox = u"CHECKBOX";
-constexpr TextView kRadio = u"RADIO";
-constexpr TextView kSelect = u"SELECT";
 
 // What the builder needs of one member of Options. A client may have added
 // anything there, so each read goes by kind: our own OptVal directly, a
@@ -37,18 +33,24 @@ class QueryBuilder {
  public:
   explicit QueryBuilder(const CodePage& codePage) : codePage_(codePage) {}
 
+  // Every element gives whole pairs, each followed by "&", or nothing.
   void AddElement(HTMLFormElement& element) {
-    const TextView type = element.ElementType();
-    if (type == kSubmit || type == kReset) return;
-    if (type == kCheckbox) {
-      AddPairStart(element.Name());
-      query_ += IsTrue(element.Checked()) ? u"TRUE&" : u"FALSE&";
-    } else if (type == kRadio || type == kSelect) {
-      AddChoices(element);
-    } else {
-      AddPairStart(element.Name());
-      submit::AppendUrlEncoded(element.Value(), codePage_, query_);
-      query_ += u'&';
+    switch (WhatItSends(KindOf(element.ElementType()))) {
+      case Sends::Nothing:
+        return;
+      case Sends::CheckedState:
+        // The words need no escapes; a checkbox's own Value is not sent.
+        AddPairStart(element.Name());
+        query_ += IsTrue(element.Checked()) ? u"TRUE&" : u"FALSE&";
+        return;
+      case Sends::SelectedOptions:
+        AddChoices(element);
+        return;
+      case Sends::Value:
+        AddPairStart(element.Name());
+        AppendUrlEncoded(element.Value(), codePage_, query_);
+        query_ += u'&';
+        return;
     }
   }
 
@@ -59,11 +61,14 @@ class QueryBuilder {
 
  private:
   void AddPairStart(TextView name) {
-    submit::AppendUrlEncoded(name, codePage_, query_);
+    AppendUrlEncoded(name, codePage_, query_);
     query_ += u'=';
   }
 
+  // No option is taken by default: a list or group with nothing selected
+  // sends nothing.
   void AddChoices(HTMLFormElement& element) {
+    if (!element.HasOptions()) return;
     // Held for the walk: a client's option may replace the element's list.
     const Ref<Collection> options = element.Options();
     const std::int32_t count = options->Count();  // read once, as the walk's bound
@@ -71,8 +76,9 @@ class QueryBuilder {
       const Ref<Object> option = options->Item(position);
       if (!OptionSelected(option)) continue;
       AddPairStart(element.Name());
-      submit::AppendUrlEncoded(OptionValue(option), codePage_, query_);
+      AppendUrlEncoded(OptionValue(option), codePage_, query_);
       query_ += u'&';
+      // Options after the first selected one are not even read unless Multiple.
       if (!IsTrue(element.Multiple())) return;
     }
   }
@@ -83,17 +89,17 @@ class QueryBuilder {
 
 }  // namespace
 
-Text HTMLForm::Query() { return BuildQuery(); }
-
-Text HTMLForm::BuildQuery() {
-  QueryBuilder builder(GetCodePage());
-  const Ref<Collection> elements = FormElements();
-  for (std::int32_t position = 1; position <= elements->Count(); ++position) {
-    const Ref<HTMLFormElement> element = RefCast<HTMLFormElement>(elements->Item(position));
+Text BuildQuery(const Collection& elements, const CodePage& codePage) {
+  QueryBuilder builder(codePage);
+  // Count is read again at every step: a client's option, read by name, may
+  // change the collection under the walk.
+  for (std::int32_t position = 1; position <= elements.Count(); ++position) {
+    const Ref<Object> item = elements.Item(position);  // held while its pairs are built
+    auto* element = ExactCast<HTMLFormElement>(item.get());
     if (!element) throw AutomationError::TypeMismatch();
     builder.AddElement(*element);
   }
   return std::move(builder).Finish();
 }
 
-}  // namespace pelmet
+}  // namespace pelmet::submit

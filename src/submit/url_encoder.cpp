@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet::submit {
 

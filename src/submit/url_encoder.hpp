@@ -14,10 +14,4 @@ namespace pelmet::submit {
 // page cannot represent, is written as %3F ("?").
 void AppendUrlEncoded(TextView text, const CodePage& codePage, Text& out);
 
-inline Text UrlEncode(TextView text, const CodePage& codePage) {
-  Text out;
-  AppendUrlEncoded(text, codePage, out);
-  return out;
-}
-
 }  // namespace pelmet::submit

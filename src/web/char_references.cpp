@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "pelmet/unicode.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet {
 

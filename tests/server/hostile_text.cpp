@@ -70,6 +70,26 @@ void CheckHostileText() {
   Check("surrogates: the query is ASCII",
         std::all_of(query.begin(), query.end(), [](char16_t c) { return c < 0x80; }));
 
+  // Forms a client creates escape in the system's ANSI code page: "\u00e9"
+  // is one byte there (in any code page that has it), two in UTF-8, the
+  // core's own default. Where the ANSI code page is UTF-8 both agree.
+  form = FormOn(u"<form action=/e><input name=q value=\"\u00e9\"></form>");
+  char bytes[8];
+  BOOL usedDefault = FALSE;
+  const int written = WideCharToMultiByte(GetACP(), GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS, L"\u00e9", 1,
+                                          bytes, sizeof bytes, nullptr, GetACP() == CP_UTF8 ? nullptr : &usedDefault);
+  Text expected = u"q=";
+  if (written <= 0 || usedDefault) {
+    expected += u"%3F";
+  } else {
+    for (int i = 0; i < written; ++i) {
+      static const char16_t kHex[] = u"0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      expected += {u'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  CheckText("code page: escapes in the system's ANSI code page", QueryOf(form.get()), expected);
+
   // A value put by the client with a lone surrogate reads back as it was.
   Bstr lone(u"\xD800");
   BSTR loneText = lone.get();

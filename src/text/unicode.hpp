@@ -1,5 +1,5 @@
 // Surrogate pairs, UTF-16 and UTF-8 code units: the few conversions that the
-// core and the tool both need.
+// core and the tool both need. Internal: not part of the core's interface.
 #pragma once
 
 #include <string>

@@ -1,0 +1,109 @@
+#include "page_job.hpp"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "form_blocks.hpp"
+#include "form_description.hpp"
+#include "page_output.hpp"
+#include "page_heading.hpp"
+#include "pelmet/encodings/code_pages.hpp"
+
+namespace pelmet::tool {
+
+namespace {
+
+// Pages of at least this many units are worth describing on several
+// threads; smaller ones are described whole on the thread that read them.
+constexpr std::size_t kLargePageUnits = std::size_t{1} << 20;
+constexpr std::size_t kDrainBytes = std::size_t{1} << 20;
+
+OutputFormat FormatOf(const Options& options) {
+  return options.Json() ? OutputFormat::Json : OutputFormat::Readable;
+}
+
+std::optional<std::size_t> UnclosedFormTagLine(TextView page, const std::vector<TextView>& blocks) {
+  const std::optional<std::size_t> at = FindUnclosedFormTag(page, blocks);
+  if (!at) return std::nullopt;
+  return LineOf(page, *at);
+}
+
+// Only the --form block, after the fills. Returns why it cannot be
+// described, or nothing.
+std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& blocks, const Options& options,
+                                              const CodePage& codePage, PageOutput& page, std::string& out) {
+  const FormChoice& choice = *options.form;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
+    const ReadBlock read = ReadFormBlock(blocks[i], codePage);
+    if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
+    if (!read.verdict.Accepted() && !options.fillSteps.empty())
+      return choice.Describe() + " was not accepted (" + ReasonText(read.verdict) + "), so it cannot be filled";
+    try {
+      for (const FillStep& step : options.fillSteps) ApplyFillStep(*read.form, step);
+    } catch (const FillError& error) {
+      return choice.Describe() + ": " + error.what();
+    }
+    FormDescriber describer(FormatOf(options));
+    page.Form(out, describer.Describe(static_cast<int>(i + 1), read.verdict, *read.form));
+    return std::nullopt;
+  }
+  return "the page has no " + choice.Describe();
+}
+
+// The page's output in `out`, or why there is none. A failed page leaves
+// nothing in `out` (what was drained went out already).
+std::optional<std::string> Describe(const PageWork& work, TextView text, const Options& options,
+                                    unsigned threads, std::string& out,
+                                    const std::function<void(std::string&)>& drain) {
+  const std::vector<TextView> blocks = FindFormBlocks(text);
+  const CodePage& codePage = *encodings::CodePageByNumber(work.codePage);
+  PageOutput page(options.layout, work.name);
+  page.Begin(out, work.encoding, work.codePage);
+  if (options.form) {
+    if (std::optional<std::string> error = DescribeChosenForm(blocks, options, codePage, page, out)) {
+      out.clear();
+      return error;
+    }
+  } else {
+    DescribeEveryBlock(blocks, codePage, FormatOf(options), threads, [&](std::string_view description) {
+      page.Form(out, description);
+      if (drain && out.size() >= kDrainBytes) drain(out);
+    });
+  }
+  page.End(out, UnclosedFormTagLine(text, blocks), options.form.has_value());
+  return std::nullopt;
+}
+
+}  // namespace
+
+PageWork PreparePage(std::string name, const Options& options) {
+  PageWork page{std::move(name), {}, {}, {}};
+  Text text;
+  try {
+    EncodedPage read = ReadEncodedPage(page.name, options.encoding);
+    text = std::move(read.text);
+    page.encoding = read.encoding;
+  } catch (const std::exception& error) {
+    page.error = error.what();  // it names the page
+    return page;
+  }
+  page.codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
+  if (text.size() >= kLargePageUnits && !options.form) {
+    page.largeText = std::move(text);
+    return page;
+  }
+  if (std::optional<std::string> error = Describe(page, text, options, 1, page.output, {}))
+    page.error = options.SeveralPages() ? page.name + ": " + *error : std::move(*error);
+  return page;
+}
+
+void DescribeLargePage(PageWork& page, const Options& options, unsigned threads,
+                       const std::function<void(std::string&)>& drain) {
+  // Describing every block fails only in `drain`, which throws on its own.
+  Describe(page, *page.largeText, options, threads, page.output, drain);
+  page.largeText.reset();
+}
+
+}  // namespace pelmet::tool
