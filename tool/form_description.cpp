@@ -7,13 +7,17 @@
 namespace pelmet::tool {
 
 std::string_view FormDescriber::Describe(int index, const BlockVerdict& verdict, HTMLForm& form) {
+  // Notes on what the block says, not on what a fill made of it; a block
+  // not accepted has no controls to note.
+  const std::vector<FormNote> notes = verdict.Accepted() ? FindFormNotes(form.RawFormData()) : std::vector<FormNote>{};
   if (format_ == OutputFormat::Json) {
     json_.Clear();
-    WriteFormJson(json_, index, verdict, form);
+    WriteFormJson(json_, index, verdict, form, notes);
     return json_.Written();
   }
   readable_.str({});
   PrintForm(readable_, index, verdict, form);
+  PrintNotes(readable_, notes);
   // A block not accepted gets no request: its heading says why.
   if (verdict.Accepted()) PrintRequest(readable_, PrepareFormRequest(form, true));
   readableText_ = std::move(readable_).str();

@@ -51,4 +51,9 @@ void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLFo
   });
 }
 
+void PrintNotes(std::ostream& out, const std::vector<FormNote>& notes) {
+  for (const FormNote& note : notes)
+    out << "Note [" << note.code << "] " << Readable(note.element) << ": " << Readable(note.text) << '\n';
+}
+
 }  // namespace pelmet::tool
