@@ -9,7 +9,9 @@ namespace pelmet::tool {
 std::string_view FormDescriber::Describe(int index, const BlockVerdict& verdict, HTMLForm& form) {
   // Notes on what the block says, not on what a fill made of it; a block
   // not accepted has no controls to note.
-  const std::vector<FormNote> notes = verdict.Accepted() ? FindFormNotes(form.RawFormData()) : std::vector<FormNote>{};
+  notes_.Clear();
+  if (verdict.Accepted()) FindFormNotes(form.RawFormData(), notes_);
+  const FormNotes& notes = notes_;
   if (format_ == OutputFormat::Json) {
     json_.Clear();
     WriteFormJson(json_, index, verdict, form, notes);

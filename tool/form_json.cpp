@@ -47,9 +47,10 @@ void WriteElements(JsonWriter& json, Collection& elements) {
   json.EndArray();
 }
 
-void WriteNotes(JsonWriter& json, const std::vector<FormNote>& notes) {
+void WriteNotes(JsonWriter& json, const FormNotes& notes) {
   json.BeginArray();
-  for (const FormNote& note : notes) {
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const FormNotes::Note note = notes[i];
     json.BeginObject();
     json.Key("code"), json.String(Text(note.code, note.code + std::char_traits<char>::length(note.code)));
     json.Key("element"), json.String(note.element);
@@ -62,7 +63,7 @@ void WriteNotes(JsonWriter& json, const std::vector<FormNote>& notes) {
 }  // namespace
 
 void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form,
-                   const std::vector<FormNote>& notes) {
+                   const FormNotes& notes) {
   const PreparedRequest request = PrepareFormRequest(form, verdict.Accepted());
   json.BeginObject();
   json.Key("accepted"), json.Bool(verdict.Accepted());

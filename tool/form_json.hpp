@@ -1,8 +1,6 @@
 // The --json description of one form block.
 #pragma once
 
-#include <vector>
-
 #include "block_verdict.hpp"
 #include "form_notes.hpp"
 #include "json_writer.hpp"
@@ -16,6 +14,6 @@ namespace pelmet::tool {
 // as one object with its keys in alphabetical order; `notes` are the
 // block's notes (FindFormNotes).
 void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form,
-                   const std::vector<FormNote>& notes);
+                   const FormNotes& notes);
 
 }  // namespace pelmet::tool

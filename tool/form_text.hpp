@@ -2,8 +2,6 @@
 #pragma once
 
 #include <ostream>
-#include <vector>
-
 #include "block_verdict.hpp"
 #include "form_notes.hpp"
 #include "pelmet/html_form.hpp"
@@ -16,6 +14,6 @@ namespace pelmet::tool {
 void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLForm& form);
 
 // One line for each note: "Note [code] <tag as written>: sentence".
-void PrintNotes(std::ostream& out, const std::vector<FormNote>& notes);
+void PrintNotes(std::ostream& out, const FormNotes& notes);
 
 }  // namespace pelmet::tool
