@@ -35,7 +35,8 @@ const std::vector<Expected> kFirstFormNotes = {
      R"(browser reads "/send?a=1&b=2#top")"},
     {"action-fragment", R"(<form name='odd' action="/send?a=1&amp;b=2#top" method=post>)", R"(("#top"))"},
     {"keyword-with-value", R"(<input type=checkbox name=remember checked="checked">)", "it is not checked"},
-    {"apostrophe-quotes", "<input name=q value='x y'>", R"(read as "'x", where a browser reads "x y")"},
+    {"apostrophe-quotes", "<input name=q value='x y' maxlength='5'>", R"(read as "'x", where a browser reads "x y")"},
+    {"apostrophe-quotes", "<input name=q value='x y' maxlength='5'>", R"(maxlength='5' is read as "'5'")"},
     {"character-reference", R"(<input name="caf&eacute;" value="&lt;b&gt;">)", "browser reads \"caf\xC3\xA9\""},
     {"character-reference", R"(<input name="caf&eacute;" value="&lt;b&gt;">)", R"(browser reads "<b>")"},
     {"no-selected-option", "<select name=size>", "a browser sends its first option"},
@@ -83,6 +84,7 @@ TEST(ToolNotes, NotesEveryKindWithTheTagItConcerns) {
 TEST(ToolNotes, LeaveTheReadingAsItIs) {
   const json form = Forms("--json")[0];
   EXPECT_EQ(form.at("name"), "'odd'");
+  EXPECT_EQ(form.at("elements")[1].at("maxlength"), 0);
   EXPECT_EQ(form.at("action"), "/send?a=1&amp;b=2#top");
   EXPECT_EQ(form.at("query"),
             "remember=FALSE&q='x&caf%26eacute%3B=%26lt%3Bb%26gt%3B&tags=b&=nameless&item=1&item=2&old=x&body=");

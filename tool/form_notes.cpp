@@ -242,6 +242,7 @@ class NoteFinder {
     }
     const bool checkbox = EqualsLower(type, "checkbox"), radio = EqualsLower(type, "radio");
     if (!checkbox) CompareValue(tag, tag, "VALUE", "value");
+    if (EqualsLower(type, "text") || EqualsLower(type, "textarea")) CompareValue(tag, tag, "MAXLENGTH", "maxlength");
     if (checkbox || radio) KeywordWithValue(tag, "CHECKED", "checked", u"it is not checked");
     Control(tag, name, radio);
   }
@@ -276,6 +277,7 @@ class NoteFinder {
     ReadBrowserAttributes(tag, attributes_);
     CompareValue(tag, tag, "NAME", "name");
     CompareValue(tag, tag, "VALUE", "value");
+    CompareValue(tag, tag, "MAXLENGTH", "maxlength");
     Control(tag, scan::GetTagValue("NAME", tag), false);
     if (after.starts_with(u"\r\n")) {
       after.remove_prefix(2);
