@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "form_notes.hpp"
 #include "page_builders.hpp"
@@ -21,6 +24,10 @@ using PageOfSize = std::function<Text(std::size_t)>;
 void RunWalkOn(benchmark::State& state, const PageOfSize& build) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const Text page = build(n);
+  // One walk untimed, so that the timed ones find the heap grown: on a
+  // virtual machine the first touch of new memory costs far more than the
+  // walk, and would be measured instead of it.
+  benchmark::DoNotOptimize(WalkForms(page));
   for (auto _ : state) benchmark::DoNotOptimize(WalkForms(page));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size() * sizeof(char16_t)));
   state.SetComplexityN(static_cast<std::int64_t>(n));
@@ -70,6 +77,12 @@ void NotesFamily(const char* name, std::int64_t smallest, PageOfSize build) {
 }
 
 const int kRegistered = [] {
+#if defined(__GLIBC__)
+  // Memory a walk frees stays with the process for the next walk, instead
+  // of going back to the system and being faulted in again.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   Family("OptionsOnOneLine", 25'000, [](std::size_t n) {
     return FormAround(u"<select name=s>" + Repeat(u"<option value=v>text ", n) + u"</select>");
   });
