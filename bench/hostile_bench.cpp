@@ -64,6 +64,7 @@ void NotesFamily(const char* name, std::int64_t smallest, PageOfSize build) {
                                           const Text block = build(n);
                                           // Kept from run to run, as the tool keeps it from block to block.
                                           tool::FormNotes notes;
+                                          tool::FindFormNotes(block, notes);  // untimed, as for the walks
                                           for (auto _ : state) {
                                             tool::FindFormNotes(block, notes);
                                             benchmark::DoNotOptimize(notes.size());
