@@ -102,6 +102,10 @@ int Run(const Options& options) {
         failed = true;
         continue;
       }
+      if (!page.warning.empty()) {
+        FlushOutput();  // its line comes after the pages before it
+        std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
+      }
       if (options.layout == OutputLayout::ReadableEach && wroteAPage) Write("\n");
       wroteAPage = true;
       if (page.largeText) pelmet::tool::DescribeLargePage(page, options, threads, drain);

@@ -29,15 +29,30 @@ std::optional<std::size_t> UnclosedFormTagLine(TextView page, const std::vector<
   return LineOf(page, *at);
 }
 
+// How many blocks after `first` bear the chosen name, each read as any block
+// is, so that the name is the one the reading finds.
+std::size_t LaterFormsNamed(const std::vector<TextView>& blocks, std::size_t first, const FormChoice& choice,
+                            const CodePage& codePage) {
+  std::size_t count = 0;
+  for (std::size_t i = first + 1; i < blocks.size(); ++i)
+    if (choice.MatchesName(ReadFormBlock(blocks[i], codePage).form->Name())) ++count;
+  return count;
+}
+
 // Only the --form block, after the fills. Returns why it cannot be
-// described, or nothing.
+// described, or nothing; `warning` says when several forms bear the name.
 std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& blocks, const Options& options,
-                                              const CodePage& codePage, PageOutput& page, std::string& out) {
+                                              const CodePage& codePage, PageOutput& page, std::string& out,
+                                              std::string& warning) {
   const FormChoice& choice = *options.form;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
     const ReadBlock read = ReadFormBlock(blocks[i], codePage);
     if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
+    if (!choice.ByNumber())
+      if (const std::size_t later = LaterFormsNamed(blocks, i, choice, codePage))
+        warning = std::to_string(later + 1) + " forms are " + choice.Describe().substr(5) +
+                  "; the first, form " + std::to_string(i + 1) + ", is used";
     if (!read.verdict.Accepted() && !options.fillSteps.empty())
       return choice.Describe() + " was not accepted (" + ReasonText(read.verdict) + "), so it cannot be filled";
     try {
@@ -54,7 +69,7 @@ std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& block
 
 // The page's output in `out`, or why there is none. A failed page leaves
 // nothing in `out` (what was drained went out already).
-std::optional<std::string> Describe(const PageWork& work, TextView text, const Options& options,
+std::optional<std::string> Describe(PageWork& work, TextView text, const Options& options,
                                     unsigned threads, std::string& out,
                                     const std::function<void(std::string&)>& drain) {
   const std::vector<TextView> blocks = FindFormBlocks(text);
@@ -62,7 +77,7 @@ std::optional<std::string> Describe(const PageWork& work, TextView text, const O
   PageOutput page(options.layout, work.name);
   page.Begin(out, work.encoding, work.codePage);
   if (options.form) {
-    if (std::optional<std::string> error = DescribeChosenForm(blocks, options, codePage, page, out)) {
+    if (std::optional<std::string> error = DescribeChosenForm(blocks, options, codePage, page, out, work.warning)) {
       out.clear();
       return error;
     }
@@ -79,7 +94,7 @@ std::optional<std::string> Describe(const PageWork& work, TextView text, const O
 }  // namespace
 
 PageWork PreparePage(std::string name, const Options& options) {
-  PageWork page{std::move(name), {}, {}, {}};
+  PageWork page{std::move(name), {}, {}, {}, {}};
   Text text;
   try {
     EncodedPage read = ReadEncodedPage(page.name, options.encoding);
@@ -96,6 +111,7 @@ PageWork PreparePage(std::string name, const Options& options) {
   }
   if (std::optional<std::string> error = Describe(page, text, options, 1, page.output, {}))
     page.error = options.SeveralPages() ? page.name + ": " + *error : std::move(*error);
+  if (!page.warning.empty() && options.SeveralPages()) page.warning = page.name + ": " + page.warning;
   return page;
 }
 

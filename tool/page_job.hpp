@@ -17,6 +17,8 @@ struct PageWork {
   std::string name;             // as given; "-" for standard input
   std::string output;           // what the page gives, whole
   std::string error;            // why it gives nothing; empty when it was described
+  std::string warning;          // a line for standard error along with the output (a --form NAME
+                                // that several forms bear), or empty
   std::optional<Text> largeText;  // a large page, read but not yet described
   PageEncoding encoding{};        // what the page was read in, and why
   unsigned codePage = 0;          // what its queries are escaped in
