@@ -37,20 +37,9 @@ else
 fi
 
 # --- Builds -------------------------------------------------------------------
-build() {  # build <dir> <triple>
-  local dir=$1 triple=$2
-  echo "== building $dir/Pelmet.dll ($triple)"
-  mkdir -p "$dir"
-  # shellcheck disable=SC2086
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$triple.cmake" \
-    -DPELMET_BUILD_TOOL=OFF -DPELMET_BUILD_TESTS=OFF -DPELMET_BUILD_SERVER=ON \
-    -DPELMET_BUILD_SERVER_CLIENT=ON ${PELMET_SERVER_CMAKE_ARGS:-} >"$dir/configure.log" 2>&1 ||
-    { cat "$dir/configure.log"; return 1; }
-  cmake --build "$dir"
-}
-build build-win32 i686-w64-mingw32
-build build-win64 x86_64-w64-mingw32
+source "$root/scripts/lib/windows_build.sh"
+build_windows build-win32 i686-w64-mingw32
+build_windows build-win64 x86_64-w64-mingw32
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
