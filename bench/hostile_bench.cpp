@@ -11,6 +11,7 @@
 #include <malloc.h>
 #endif
 
+#include "form_notes.hpp"
 #include "page_builders.hpp"
 #include "scan/tag_attributes.hpp"
 #include "walk.hpp"
@@ -55,6 +56,27 @@ void GetTagValueBehindDecoys(benchmark::State& state) {
   state.SetComplexityN(static_cast<std::int64_t>(n));
 }
 
+// The tool's notes on one form block of size n.
+void NotesFamily(const char* name, std::int64_t smallest, PageOfSize build) {
+  Doubling(benchmark::RegisterBenchmark(name,
+                                        [build](benchmark::State& state) {
+                                          const auto n = static_cast<std::size_t>(state.range(0));
+                                          const Text block = build(n);
+                                          // Kept from run to run, as the tool keeps it from block to block.
+                                          tool::FormNotes notes;
+                                          tool::FindFormNotes(block, notes);  // untimed, as for the walks
+                                          for (auto _ : state) {
+                                            tool::FindFormNotes(block, notes);
+                                            benchmark::DoNotOptimize(notes.size());
+                                          }
+                                          state.SetBytesProcessed(static_cast<std::int64_t>(
+                                              state.iterations() * block.size() * sizeof(char16_t)));
+                                          state.SetComplexityN(static_cast<std::int64_t>(n));
+                                          state.counters["notes"] = static_cast<double>(notes.size());
+                                        }),
+           smallest);
+}
+
 const int kRegistered = [] {
 #if defined(__GLIBC__)
   // Memory a walk frees stays with the process for the next walk, instead
@@ -89,6 +111,19 @@ const int kRegistered = [] {
     return Repeat(u"<form name=f><input name=q></form>", n);
   });
   Doubling(benchmark::RegisterBenchmark("GetTagValueBehindDecoys", GetTagValueBehindDecoys), 25'000);
+  // Every kind of note, over and over: one name repeated, so that each
+  // control is a duplicate of all before it.
+  NotesFamily("NotesOfEveryKind", 1'000, [](std::size_t n) {
+    return u"<form name='f' action=\"/a?x=1&amp;y=2#top\">" +
+           Repeat(u"<input type=checkbox name=c checked=\"checked\"><input name=c value='x y'>"
+                  u"<input name=c value=\"&lt;\"><select name=c><option>a</select><input value=v>"
+                  u"<input name=c disabled><input type=email name=c><textarea name=c>text</textarea>",
+                  n) +
+           u"</form>";
+  });
+  NotesFamily("NotesOnOneTagOfManyAttributes", 25'000, [](std::size_t n) {
+    return FormAround(u"<input " + Repeat(u"name=a value='b' checked=c ", n) + u">");
+  });
   return 0;
 }();
 

@@ -186,6 +186,11 @@ TEST_F(ToolWeb, ActionsResolveAgainstThePage) {
     EXPECT_EQ(last["method"].get<std::string>() + ' ' + last["target"].get<std::string>(), c.sent) << c.form;
     EXPECT_EQ(last["body"], c.body) << c.form;
   }
+  // --form-name chooses the form to send as --form does.
+  const ToolResult byName = RunTool(server.Url("/forms/dir/page.html") + " --form-name up --submit");
+  EXPECT_EQ(byName.status, 0) << byName.out;
+  EXPECT_EQ(server.Records().back()["target"], "/forms/up");
+
   // An empty ACTION is no ACTION to this reading: nothing is sent.
   const std::size_t before = server.Records().size();
   const ToolResult empty = RunTool(server.Url("/forms/dir/page.html") + " --form empty --submit");

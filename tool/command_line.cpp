@@ -72,7 +72,8 @@ std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const
       step.value = DecodeUtf8(SecretValue(secret->second, option->get_name(), EncodeUtf8(step.value)));
       step.secret = true;
       steps.push_back(std::move(step));
-    } else if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select)
+    } else if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select ||
+               kind->second == FillStep::Kind::Deselect)
       steps.push_back(NameAndValue(kind->second, option->get_name(), argument));
     else
       steps.push_back({kind->second, DecodeUtf8(argument), {}});
@@ -120,7 +121,12 @@ std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
 
 }  // namespace
 
-FormChoice::FormChoice(const std::string& argument) {
+FormChoice::FormChoice(const std::string& argument, bool nameOnly) {
+  if (nameOnly) {  // --form-name: a name even when it is all digits, or empty
+    name_ = DecodeUtf8(argument);
+    description_ = "form named " + Quoted(name_);
+    return;
+  }
   if (argument.empty()) throw UsageError("--form needs a form's number (from 1) or its NAME, got an empty argument");
   if (argument.find_first_not_of("0123456789") != std::string::npos) {
     name_ = DecodeUtf8(argument);
@@ -163,13 +169,18 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   CLI::Option* formOption = app.add_option(
       "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
       ->type_name("N|NAME");
+  std::optional<std::string> formName;
+  app.add_option(
+      "--form-name", formName, "Only the form with this NAME, even one written like a number; as --form")
+      ->type_name("NAME")
+      ->excludes(formOption);
 
   // The fill options bind no variable: their values are read from the parse,
-  // in command-line order, so that later steps win over earlier ones.
+  // in command-line order, so that later steps win over earlier ones. Each
+  // needs --form or --form-name, checked after the parse.
   auto fillOption = [&](const char* name, const char* argument, const char* description) {
     const std::string help = description;
     return app.add_option(name, help)
-        ->needs(formOption)
         ->type_name(argument)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -182,24 +193,26 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
                                     "one trailing line break dropped), shown as ***");
   const std::map<const CLI::Option*, SecretSource> secrets = {{setEnv, SecretSource::Environment},
                                                               {setFile, SecretSource::File}};
-  std::map<const CLI::Option*, FillStep::Kind> kinds = {
-      {fillOption("--set", "NAME=VALUE", "Set the value of a text-like control"), FillStep::Kind::Set},
-      {fillOption("--check", "NAME", "Check a checkbox"), FillStep::Kind::Check},
-      {fillOption("--uncheck", "NAME", "Uncheck a checkbox"), FillStep::Kind::Uncheck},
+  const std::map<const CLI::Option*, FillStep::Kind> kinds = {
+      {fillOption("--set", "NAME=VALUE",
+                  "Set the value of a text-like control; NAME[N] is the N-th control of that name (from 1)"),
+       FillStep::Kind::Set},
+      {fillOption("--check", "NAME", "Check a checkbox (NAME[N] as for --set)"), FillStep::Kind::Check},
+      {fillOption("--uncheck", "NAME", "Uncheck a checkbox (NAME[N] as for --set)"), FillStep::Kind::Uncheck},
       {fillOption("--select", "NAME=VALUE",
-                  "Select the option with VALUE in a list or radio group; "
+                  "Select the option with VALUE (or else with that text) in a list or radio group; "
                   "a single-choice list or group keeps no other selection"),
        FillStep::Kind::Select},
+      {fillOption("--deselect", "NAME=VALUE", "Unselect the option with VALUE (or else that text) in a list"),
+       FillStep::Kind::Deselect},
+      {setEnv, FillStep::Kind::Set},
+      {setFile, FillStep::Kind::Set},
   };
-  kinds.emplace(setEnv, FillStep::Kind::Set);
-  kinds.emplace(setFile, FillStep::Kind::Set);
 
   // Sending the chosen form, and where pages come from and go.
-  app.add_flag("--submit", options.submit,
-               "Send the --form block's request and describe the page that answers")
-      ->needs(formOption);
+  // Both need --form or --form-name, checked after the parse.
+  app.add_flag("--submit", options.submit, "Send the --form block's request and describe the page that answers");
   app.add_flag("--curl", options.curl, "Print the curl command that sends the --form block's request")
-      ->needs(formOption)
       ->excludes("--submit");
   app.add_flag("--show-secrets", options.showSecrets, "Show values from --set-env and --set-file instead of ***");
   app.add_option("--cookie-jar", options.cookieJar,
@@ -220,6 +233,9 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     throw UsageError(UsageMessage(app, error));
   }
+  if (!form && !formName)
+    for (const CLI::Option* option : app.parse_order())
+      if (kinds.contains(option)) throw UsageError(option->get_name() + " requires --form");
   if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
   if (options.files.empty() && !options.filesFrom)
     throw UsageError("no FILE given: name a page file, or - for standard input");
@@ -235,6 +251,9 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   if (codePage) options.codePage = CodePageNamed(*codePage);
   if (encoding) options.encoding = EncodingNamed(*encoding);
   if (form) options.form.emplace(*form);
+  if (formName) options.form.emplace(*formName, true);
+  if ((options.submit || options.curl) && !options.form)
+    throw UsageError(std::string(options.submit ? "--submit" : "--curl") + " requires --form");
   if ((options.submit || options.curl || options.output) && options.SeveralPages())
     throw UsageError(std::string(options.submit ? "--submit" : options.curl ? "--curl" : "--output") +
                      " takes one page");

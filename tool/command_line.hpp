@@ -21,11 +21,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// --form: a block's number (digits, from 1) or a form's NAME.
+// --form: a block's number (digits, from 1) or a form's NAME; --form-name:
+// a form's NAME whatever it looks like (`nameOnly`).
 class FormChoice {
  public:
-  // Throws UsageError for an empty argument and for a number of 0.
-  explicit FormChoice(const std::string& argument);
+  // Throws UsageError for an empty argument and for a number of 0, unless
+  // `nameOnly`.
+  explicit FormChoice(const std::string& argument, bool nameOnly = false);
 
   bool ByNumber() const noexcept { return number_.has_value(); }
   // A number beyond what fits matches no block: no page has that many.

@@ -76,6 +76,7 @@ int Run(const Options& options) {
   pelmet::tool::HttpSession session(options.cookieJar);
   if (options.submit || options.curl || options.output) {
     PageWork page = pelmet::tool::SendPage(options, session);
+    if (!page.warning.empty()) std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
     if (!page.error.empty()) {
       std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
       return page.status;
@@ -115,6 +116,10 @@ int Run(const Options& options) {
         std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
         status = std::max(status, page.status);
         continue;
+      }
+      if (!page.warning.empty()) {
+        FlushOutput();  // its line comes after the pages before it
+        std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
       }
       if (options.layout == OutputLayout::ReadableEach && wroteAPage) Write("\n");
       wroteAPage = true;

@@ -31,11 +31,22 @@ std::optional<std::size_t> UnclosedFormTagLine(TextView page, const std::vector<
   return LineOf(page, *at);
 }
 
+// How many blocks after `first` bear the chosen name, each read as any block
+// is, so that the name is the one the reading finds.
+std::size_t LaterFormsNamed(const std::vector<TextView>& blocks, std::size_t first, const FormChoice& choice,
+                            const CodePage& codePage) {
+  std::size_t count = 0;
+  for (std::size_t i = first + 1; i < blocks.size(); ++i)
+    if (choice.MatchesName(ReadFormBlock(blocks[i], codePage).form->Name())) ++count;
+  return count;
+}
+
 // Only the --form block, after the fills. Returns why it cannot be
-// described, or nothing.
+// described, or nothing; `warning` says when several forms bear the name.
 std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& blocks, const Options& options,
-                                              const CodePage& codePage, PageOutput& page, std::string& out) {
-  std::variant<ChosenForm, std::string> chosen = ChooseForm(blocks, options, codePage, true);
+                                              const CodePage& codePage, PageOutput& page, std::string& out,
+                                              std::string& warning) {
+  std::variant<ChosenForm, std::string> chosen = ChooseForm(blocks, options, codePage, true, &warning);
   if (std::string* error = std::get_if<std::string>(&chosen)) return std::move(*error);
   ChosenForm& form = std::get<ChosenForm>(chosen);
   FormDescriber describer(FormatOf(options));
@@ -45,7 +56,7 @@ std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& block
 
 // The page's output in `out`, or why there is none. A failed page leaves
 // nothing in `out` (what was drained went out already).
-std::optional<std::string> Describe(const PageWork& work, TextView text, const Options& options,
+std::optional<std::string> Describe(PageWork& work, TextView text, const Options& options,
                                     unsigned threads, std::string& out,
                                     const std::function<void(std::string&)>& drain) {
   const std::vector<TextView> blocks = FindFormBlocks(text);
@@ -53,7 +64,7 @@ std::optional<std::string> Describe(const PageWork& work, TextView text, const O
   PageOutput page(options.layout, work.name);
   page.Begin(out, work.encoding, work.codePage);
   if (options.form) {
-    if (std::optional<std::string> error = DescribeChosenForm(blocks, options, codePage, page, out)) {
+    if (std::optional<std::string> error = DescribeChosenForm(blocks, options, codePage, page, out, work.warning)) {
       out.clear();
       return error;
     }
@@ -70,12 +81,16 @@ std::optional<std::string> Describe(const PageWork& work, TextView text, const O
 }  // namespace
 
 std::variant<ChosenForm, std::string> ChooseForm(const std::vector<TextView>& blocks, const Options& options,
-                                                 const CodePage& codePage, bool shown) {
+                                                 const CodePage& codePage, bool shown, std::string* warning) {
   const FormChoice& choice = *options.form;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (choice.ByNumber() && !choice.MatchesNumber(i + 1)) continue;
     ReadBlock read = ReadFormBlock(blocks[i], codePage);
     if (!choice.ByNumber() && !choice.MatchesName(read.form->Name())) continue;
+    if (warning && !choice.ByNumber())
+      if (const std::size_t later = LaterFormsNamed(blocks, i, choice, codePage))
+        *warning = std::to_string(later + 1) + " forms are " + choice.Describe().substr(5) +
+                   "; the first, form " + std::to_string(i + 1) + ", is used";
     if (!read.verdict.Accepted() && !options.fillSteps.empty())
       return choice.Describe() + " was not accepted (" + ReasonText(read.verdict) + "), so it cannot be filled";
     try {
@@ -122,7 +137,8 @@ LoadedPage LoadPage(const std::string& name, const Options& options, HttpSession
 }
 
 PageWork DescribeLoadedPage(std::string name, LoadedPage loaded, const Options& options) {
-  PageWork page{std::move(name), {}, {}, {}};
+  PageWork page;
+  page.name = std::move(name);
   page.encoding = loaded.encoding;
   page.codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
   if (loaded.text.size() >= kLargePageUnits && !options.form) {
@@ -133,6 +149,7 @@ PageWork DescribeLoadedPage(std::string name, LoadedPage loaded, const Options& 
     page.error = options.SeveralPages() ? page.name + ": " + *error : std::move(*error);
     page.status = kPageFailed;
   }
+  if (!page.warning.empty() && options.SeveralPages()) page.warning = page.name + ": " + page.warning;
   return page;
 }
 
@@ -141,7 +158,8 @@ PageWork PreparePage(std::string name, const Options& options, HttpSession& sess
     LoadedPage loaded = LoadPage(name, options, session);
     return DescribeLoadedPage(std::move(name), std::move(loaded), options);
   } catch (const PageError& error) {
-    PageWork page{std::move(name), {}, {}, {}};
+    PageWork page;
+    page.name = std::move(name);
     page.error = error.what();
     page.status = error.Status();
     return page;

@@ -22,6 +22,8 @@ struct PageWork {
   std::string name;             // as given; "-" for standard input
   std::string output;           // what the page gives, whole
   std::string error;            // why it gives nothing; empty when it was described
+  std::string warning;          // a line for standard error along with the output (a --form NAME
+                                // that several forms bear), or empty
   std::optional<Text> largeText;  // a large page, read but not yet described
   PageEncoding encoding{};        // what the page was read in, and why
   unsigned codePage = 0;          // what its queries are escaped in
@@ -71,9 +73,10 @@ struct ChosenForm {
 // The --form block, filled as the command line asks: a value from
 // --set-env or --set-file as it is (`shown` false), or, for output, as
 // "***" unless --show-secrets. Returns the line saying why it cannot be
-// had instead.
+// had instead. `warning`, when given, gets the line saying that several
+// forms bear the chosen name.
 std::variant<ChosenForm, std::string> ChooseForm(const std::vector<TextView>& blocks, const Options& options,
-                                                 const CodePage& codePage, bool shown);
+                                                 const CodePage& codePage, bool shown, std::string* warning = nullptr);
 
 // The page's description as PreparePage gives it, for a page in hand.
 PageWork DescribeLoadedPage(std::string name, LoadedPage page, const Options& options);

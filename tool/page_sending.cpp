@@ -36,12 +36,13 @@ WebResponse Send(HttpSession& session, const WebRequest& request, const std::str
 }
 
 // The page's --form block as the request that sends it (`shown`: secrets
-// as output shows them).
-WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool shown) {
+// as output shows them). `warning`, when given, gets ChooseForm's.
+WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool shown,
+                         std::string* warning = nullptr) {
   const std::vector<TextView> blocks = FindFormBlocks(page.text);
   const unsigned codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
   std::variant<ChosenForm, std::string> chosen =
-      ChooseForm(blocks, options, *encodings::CodePageByNumber(codePage), shown);
+      ChooseForm(blocks, options, *encodings::CodePageByNumber(codePage), shown, warning);
   if (const std::string* error = std::get_if<std::string>(&chosen)) throw PageError(kPageFailed, *error);
   ChosenForm& form = std::get<ChosenForm>(chosen);
   if (!form.read.verdict.Accepted())
@@ -57,12 +58,13 @@ WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool sh
   }
 }
 
-PageWork Sent(const Options& options, HttpSession& session) {
+PageWork Sent(const Options& options, HttpSession& session, std::string& warning) {
   const std::string& name = options.files.front();
   LoadedPage page = LoadPage(name, options, session);
-  const WebRequest shown = ChosenRequest(page, options, true);
+  const WebRequest shown = ChosenRequest(page, options, true, &warning);
   if (options.curl) {
-    PageWork work{name, {}, {}, {}};
+    PageWork work;
+    work.name = name;
     work.output = CurlCommand(shown, options.cookieJar, options.cookieJar ? std::string() : session.CookiesFor(shown.url));
     return work;
   }
@@ -81,7 +83,8 @@ PageWork Sent(const Options& options, HttpSession& session) {
   if (options.layout != OutputLayout::JsonLines)
     answer.layout = options.Json() ? OutputLayout::JsonEach : OutputLayout::ReadableEach;
   if (options.output) {
-    PageWork work{response.url, {}, {}, {}};
+    PageWork work;
+    work.name = response.url;
     Save(response.body, *options.output, work);
     return work;
   }
@@ -92,18 +95,24 @@ PageWork Sent(const Options& options, HttpSession& session) {
 }  // namespace
 
 PageWork SendPage(const Options& options, HttpSession& session) {
+  std::string warning;
   try {
     if (options.output && !options.submit) {  // a fetched page saved as it came
       const std::string& name = options.files.front();
       WebResponse response = Send(session, {name, std::nullopt, {}, {}}, name);
       if (std::optional<PageError> error = StatusError(response)) throw *error;
-      PageWork work{name, {}, {}, {}};
+      PageWork work;
+      work.name = name;
       Save(response.body, *options.output, work);
       return work;
     }
-    return Sent(options, session);
+    PageWork work = Sent(options, session, warning);
+    work.warning = std::move(warning);
+    return work;
   } catch (const PageError& error) {
-    PageWork work{options.files.front(), {}, {}, {}};
+    PageWork work;
+    work.name = options.files.front();
+    work.warning = std::move(warning);
     work.error = error.what();
     work.status = error.Status();
     return work;

@@ -12,7 +12,7 @@ namespace pelmet::tool {
 // chosen form sent, and the answer described as a page of its own (named
 // by its address), or saved to --output. --output alone: the fetched page
 // saved. A failure is the PageWork's error and status; saving fails with
-// kSaveFailed.
+// kSaveFailed. Its warning says when several forms bear the chosen name.
 PageWork SendPage(const Options& options, HttpSession& session);
 
 constexpr int kSaveFailed = 1;
