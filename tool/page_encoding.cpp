@@ -73,24 +73,6 @@ PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
   return {&Named("utf-8"), EncodingSource::Default};
 }
 
-const Charset* ContentTypeCharset(std::string_view contentType) {
-  std::string lower(contentType);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  // The first "charset" followed by "=", as in "text/html; charset=utf-8".
-  for (std::size_t at = 0; (at = lower.find("charset", at)) != std::string::npos;) {
-    std::size_t pos = lower.find_first_not_of(" \t", at += 7);
-    if (pos == std::string::npos || lower[pos] != '=') continue;
-    pos = lower.find_first_not_of(" \t", pos + 1);
-    if (pos == std::string::npos) return nullptr;
-    const bool quoted = lower[pos] == '"' || lower[pos] == '\'';
-    if (quoted) ++pos;
-    const std::size_t end = lower.find_first_of(quoted ? "\"'" : "; \t", pos);
-    return CharsetByLabel(std::string_view(lower).substr(pos, end == std::string::npos ? end : end - pos));
-  }
-  return nullptr;
-}
-
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding) {
   bytes = AfterMark(bytes, encoding);
   const Charset& charset = *encoding.charset;

@@ -31,10 +31,6 @@ const char* SourceText(EncodingSource source) noexcept;
 PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
                                 const Charset* transport = nullptr);
 
-// The encoding the charset parameter of a Content-Type value names, or null
-// when it names none known here.
-const Charset* ContentTypeCharset(std::string_view contentType);
-
 // The page's text in `encoding`, the byte-order mark left out.
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding);
 

@@ -113,7 +113,7 @@ std::optional<PageError> StatusError(const WebResponse& response) {
 LoadedPage DecodeResponse(WebResponse&& response, const Options& options) {
   const std::string_view body = response.body;
   const PageEncoding encoding =
-      ChoosePageEncoding(body.substr(0, kPrescanBytes), options.encoding, ContentTypeCharset(response.contentType));
+      ChoosePageEncoding(body.substr(0, kPrescanBytes), options.encoding, CharsetOfContentType(response.contentType));
   return {DecodeInEncoding(body, encoding), encoding, std::move(response.url)};
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "class_factory.hpp"
 #include "com_ptr.hpp"
 #include "errors.hpp"
 #include "implements.hpp"
@@ -62,32 +63,7 @@ void DropTypeInfo() {
 
 // --- Class object -----------------------------------------------------------
 
-class FormFactory final : public Implements<FormFactory, IClassFactory> {
- public:
-  // The class object is static; its references are not what keeps the module.
-  ULONG CountUp() noexcept { return 2; }
-  ULONG CountDown() noexcept { return 1; }
-
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    ComPtr<IDispatch> form;
-    const HRESULT hr = Guarded(IID_IClassFactory, [&] { form = NewForm(); });
-    if (FAILED(hr)) return hr;
-    return form->QueryInterface(iid, out);
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) {
-      ++liveObjects;
-    } else {
-      --liveObjects;
-    }
-    return S_OK;
-  }
-};
-
-FormFactory formFactory;
+ClassFactory<NewForm> formFactory;
 
 // --- Registration -----------------------------------------------------------
 
