@@ -37,20 +37,9 @@ else
 fi
 
 # --- Builds -------------------------------------------------------------------
-build() {  # build <dir> <triple>
-  local dir=$1 triple=$2
-  echo "== building $dir/Pelmet.dll ($triple)"
-  mkdir -p "$dir"
-  # shellcheck disable=SC2086
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$triple.cmake" \
-    -DPELMET_BUILD_TOOL=OFF -DPELMET_BUILD_TESTS=OFF -DPELMET_BUILD_SERVER=ON \
-    -DPELMET_BUILD_SERVER_CLIENT=ON ${PELMET_SERVER_CMAKE_ARGS:-} >"$dir/configure.log" 2>&1 ||
-    { cat "$dir/configure.log"; return 1; }
-  cmake --build "$dir"
-}
-build build-win32 i686-w64-mingw32
-build build-win64 x86_64-w64-mingw32
+source "$root/scripts/lib/windows_build.sh"
+build_windows build-win32 i686-w64-mingw32
+build_windows build-win64 x86_64-w64-mingw32
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
@@ -178,6 +167,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/server/$script")"
   done
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
+  run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
   run_web_suite "$dir" "$system" "$loader"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.

@@ -37,5 +37,30 @@ TEST(CharsetLabels, CodePagesGiveTheirNames) {
   EXPECT_EQ(CharsetByCodePage(12345), nullptr);
 }
 
+TEST(CharsetLabels, ContentTypeCharsetParameter) {
+  const struct {
+    const char* contentType;
+    const char* name;  // null: no charset known
+  } cases[] = {
+      {"text/html; charset=windows-1251", "windows-1251"},
+      {"TEXT/HTML;CHARSET=UTF-8", "utf-8"},
+      {"text/html; charset = \"koi8-r\"", "koi8-r"},
+      {"text/html; charset='Shift_JIS'; q=1", "shift_jis"},
+      {"text/html; x-charset; charset=latin1", "windows-1252"},  // the first "charset" without "=" is passed over
+      {"text/html", nullptr},
+      {"text/html; charset=", nullptr},
+      {"text/html; charset=no-such-encoding", nullptr},
+  };
+  for (const auto& c : cases) {
+    const Charset* found = CharsetOfContentType(c.contentType);
+    if (!c.name) {
+      EXPECT_EQ(found, nullptr) << c.contentType;
+    } else {
+      ASSERT_NE(found, nullptr) << c.contentType;
+      EXPECT_EQ(found->name, c.name) << c.contentType;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelmet

@@ -97,6 +97,8 @@ TEST(ToolOutput, EveryShownFieldIsEscaped) {
             "    ( ) \"v\\\"\" \"T\xEF\xBF\xBD\"\n"  // a byte that is no UTF-8 is U+FFFD by then
             "  RADIO \"r\\r\"\n"
             "    (*) \"\\u{7F}\"\n"
+            "Note [no-selected-option] <select name=\"s\\t\">: no option of this single-choice list is selected, "
+            "so nothing is sent for it; a browser sends its first option.\n"
             "Query: r%0D=%7F\n"
             "Request:\n"
             "GET /a\\\\\\u{1B}[2J?r%0D=%7F\n"

@@ -132,7 +132,9 @@ TEST(CodePage, Windows1252IsOneByteForEachOf256Characters) {
     const unsigned byte = static_cast<unsigned char>(bytes[0]);
     EXPECT_TRUE(byteOwner.emplace(byte, c).second)
         << "byte " << std::hex << byte << " for U+" << unsigned(c) << " and U+" << unsigned(byteOwner[byte]);
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) EXPECT_EQ(byte, unsigned(c));
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      EXPECT_EQ(byte, unsigned(c));
+    }
     EXPECT_LT(c, 0x10000u);
   }
   EXPECT_EQ(byteOwner.size(), 256u);

@@ -3,11 +3,17 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 
 #include "pelmet/encodings/code_pages.hpp"
+#include "http_session.hpp"
 #include "readable_text.hpp"
 #include "utf8.hpp"
 
@@ -22,15 +28,52 @@ FillStep NameAndValue(FillStep::Kind kind, const std::string& option, const std:
   return {kind, DecodeUtf8(argument.substr(0, equals)), DecodeUtf8(argument.substr(equals + 1))};
 }
 
+// Where --set-env and --set-file take their values from.
+enum class SecretSource { Environment, File };
+
+// The value of a --set-env variable or --set-file file ("-" standard input;
+// one trailing line break dropped). Messages never hold the value.
+std::string SecretValue(SecretSource source, const std::string& option, const std::string& from) {
+  if (source == SecretSource::Environment) {
+    const char* value = std::getenv(from.c_str());
+    if (!value) throw UsageError(option + ": the environment has no variable \"" + from + '"');
+    return value;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
+  std::FILE* in = stdin;
+  if (from != "-") {
+    opened.reset(std::fopen(from.c_str(), "rb"));
+    if (!opened) throw UsageError(option + ": cannot read " + from + ": " + std::strerror(errno));
+    in = opened.get();
+  }
+  std::string value;
+  char block[4096];
+  while (const std::size_t got = std::fread(block, 1, sizeof block, in)) value.append(block, got);
+  if (std::ferror(in)) throw UsageError(option + ": cannot read " + from + ": " + std::strerror(errno));
+  if (value.ends_with("\r\n"))
+    value.resize(value.size() - 2);
+  else if (value.ends_with('\n'))
+    value.pop_back();
+  return value;
+}
+
 // The fill options as steps, in the order they stand on the command line.
-std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const CLI::Option*, FillStep::Kind>& kinds) {
+// Those in `secrets` take their value from where the argument says.
+std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const CLI::Option*, FillStep::Kind>& kinds,
+                                       const std::map<const CLI::Option*, SecretSource>& secrets = {}) {
   std::vector<FillStep> steps;
   std::map<const CLI::Option*, std::size_t> used;
   for (const CLI::Option* option : app.parse_order()) {
     const auto kind = kinds.find(option);
     if (kind == kinds.end()) continue;
     const std::string& argument = option->results().at(used[option]++);
-    if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select)
+    if (const auto secret = secrets.find(option); secret != secrets.end()) {
+      FillStep step = NameAndValue(kind->second, option->get_name(), argument);
+      step.value = DecodeUtf8(SecretValue(secret->second, option->get_name(), EncodeUtf8(step.value)));
+      step.secret = true;
+      steps.push_back(std::move(step));
+    } else if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select ||
+               kind->second == FillStep::Kind::Deselect)
       steps.push_back(NameAndValue(kind->second, option->get_name(), argument));
     else
       steps.push_back({kind->second, DecodeUtf8(argument), {}});
@@ -78,7 +121,12 @@ std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
 
 }  // namespace
 
-FormChoice::FormChoice(const std::string& argument) {
+FormChoice::FormChoice(const std::string& argument, bool nameOnly) {
+  if (nameOnly) {  // --form-name: a name even when it is all digits, or empty
+    name_ = DecodeUtf8(argument);
+    description_ = "form named " + Quoted(name_);
+    return;
+  }
   if (argument.empty()) throw UsageError("--form needs a form's number (from 1) or its NAME, got an empty argument");
   if (argument.find_first_not_of("0123456789") != std::string::npos) {
     name_ = DecodeUtf8(argument);
@@ -99,7 +147,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
   Options options;
   app.add_option("FILE", options.files,
-                 "Page files to read, or - for standard input");
+                 "Page files to read, - for standard input, or http:// and https:// addresses to fetch");
   app.add_option("--files-from", options.filesFrom,
                  "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
       ->type_name("LIST");
@@ -121,26 +169,61 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   CLI::Option* formOption = app.add_option(
       "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
       ->type_name("N|NAME");
+  std::optional<std::string> formName;
+  app.add_option(
+      "--form-name", formName, "Only the form with this NAME, even one written like a number; as --form")
+      ->type_name("NAME")
+      ->excludes(formOption);
 
   // The fill options bind no variable: their values are read from the parse,
-  // in command-line order, so that later steps win over earlier ones.
+  // in command-line order, so that later steps win over earlier ones. Each
+  // needs --form or --form-name, checked after the parse.
   auto fillOption = [&](const char* name, const char* argument, const char* description) {
     const std::string help = description;
     return app.add_option(name, help)
-        ->needs(formOption)
         ->type_name(argument)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   };
+  CLI::Option* setEnv = fillOption("--set-env", "NAME=VARIABLE",
+                                   "Set a text-like control to the value of an environment variable, "
+                                   "shown as *** (for passwords)");
+  CLI::Option* setFile = fillOption("--set-file", "NAME=PATH",
+                                    "Set a text-like control to the contents of a file (- standard input; "
+                                    "one trailing line break dropped), shown as ***");
+  const std::map<const CLI::Option*, SecretSource> secrets = {{setEnv, SecretSource::Environment},
+                                                              {setFile, SecretSource::File}};
   const std::map<const CLI::Option*, FillStep::Kind> kinds = {
-      {fillOption("--set", "NAME=VALUE", "Set the value of a text-like control"), FillStep::Kind::Set},
-      {fillOption("--check", "NAME", "Check a checkbox"), FillStep::Kind::Check},
-      {fillOption("--uncheck", "NAME", "Uncheck a checkbox"), FillStep::Kind::Uncheck},
+      {fillOption("--set", "NAME=VALUE",
+                  "Set the value of a text-like control; NAME[N] is the N-th control of that name (from 1)"),
+       FillStep::Kind::Set},
+      {fillOption("--check", "NAME", "Check a checkbox (NAME[N] as for --set)"), FillStep::Kind::Check},
+      {fillOption("--uncheck", "NAME", "Uncheck a checkbox (NAME[N] as for --set)"), FillStep::Kind::Uncheck},
       {fillOption("--select", "NAME=VALUE",
-                  "Select the option with VALUE in a list or radio group; "
+                  "Select the option with VALUE (or else with that text) in a list or radio group; "
                   "a single-choice list or group keeps no other selection"),
        FillStep::Kind::Select},
+      {fillOption("--deselect", "NAME=VALUE", "Unselect the option with VALUE (or else that text) in a list"),
+       FillStep::Kind::Deselect},
+      {setEnv, FillStep::Kind::Set},
+      {setFile, FillStep::Kind::Set},
   };
+
+  // Sending the chosen form, and where pages come from and go.
+  // Both need --form or --form-name, checked after the parse.
+  app.add_flag("--submit", options.submit, "Send the --form block's request and describe the page that answers");
+  app.add_flag("--curl", options.curl, "Print the curl command that sends the --form block's request")
+      ->excludes("--submit");
+  app.add_flag("--show-secrets", options.showSecrets, "Show values from --set-env and --set-file instead of ***");
+  app.add_option("--cookie-jar", options.cookieJar,
+                 "Read cookies from FILE (Netscape format) before the first request and save them after the last")
+      ->type_name("FILE");
+  app.add_option("--base", options.base, "The address a page file came from, for its relative action")
+      ->type_name("URL");
+  app.add_option("--output", options.output,
+                 "Save the body of the answer (--submit) or the fetched page to FILE (- standard output) "
+                 "instead of describing it")
+      ->type_name("FILE");
 
   try {
     app.parse(argc, argv);
@@ -150,6 +233,9 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     throw UsageError(UsageMessage(app, error));
   }
+  if (!form && !formName)
+    for (const CLI::Option* option : app.parse_order())
+      if (kinds.contains(option)) throw UsageError(option->get_name() + " requires --form");
   if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
   if (options.files.empty() && !options.filesFrom)
     throw UsageError("no FILE given: name a page file, or - for standard input");
@@ -165,7 +251,20 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   if (codePage) options.codePage = CodePageNamed(*codePage);
   if (encoding) options.encoding = EncodingNamed(*encoding);
   if (form) options.form.emplace(*form);
-  options.fillSteps = FillStepsInOrder(app, kinds);
+  if (formName) options.form.emplace(*formName, true);
+  if ((options.submit || options.curl) && !options.form)
+    throw UsageError(std::string(options.submit ? "--submit" : "--curl") + " requires --form");
+  if ((options.submit || options.curl || options.output) && options.SeveralPages())
+    throw UsageError(std::string(options.submit ? "--submit" : options.curl ? "--curl" : "--output") +
+                     " takes one page");
+  if (options.curl && options.output) throw UsageError("--curl prints a command and sends nothing for --output to save");
+  if (options.output && !options.submit && !IsWebAddress(options.files.front()))
+    throw UsageError("--output saves what --submit or a page address fetches; a page file is there already");
+  if (options.base && !IsWebAddress(*options.base)) throw UsageError("--base must be an http or https URL");
+  for (const std::string& argument : setFile->results())
+    if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
+      throw UsageError("standard input cannot be both a page and a --set-file value");
+  options.fillSteps = FillStepsInOrder(app, kinds, secrets);
   return options;
 }
 

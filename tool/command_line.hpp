@@ -21,11 +21,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// --form: a block's number (digits, from 1) or a form's NAME.
+// --form: a block's number (digits, from 1) or a form's NAME; --form-name:
+// a form's NAME whatever it looks like (`nameOnly`).
 class FormChoice {
  public:
-  // Throws UsageError for an empty argument and for a number of 0.
-  explicit FormChoice(const std::string& argument);
+  // Throws UsageError for an empty argument and for a number of 0, unless
+  // `nameOnly`.
+  explicit FormChoice(const std::string& argument, bool nameOnly = false);
 
   bool ByNumber() const noexcept { return number_.has_value(); }
   // A number beyond what fits matches no block: no page has that many.
@@ -59,6 +61,14 @@ struct Options {
   const Charset* encoding = nullptr;  // --encoding, or null
   std::optional<FormChoice> form;
   std::vector<FillStep> fillSteps;  // in command-line order; only with `form`
+  // Sending: --submit sends the --form block's request, --curl prints the
+  // curl command that would; secrets show as *** unless --show-secrets.
+  bool submit = false;
+  bool curl = false;
+  bool showSecrets = false;
+  std::optional<std::string> cookieJar;  // Netscape cookie file, loaded and saved
+  std::optional<std::string> base;       // the URL a page file's relative action resolves against
+  std::optional<std::string> output;     // the fetched or answered body goes here, "-" for standard output
 
   bool Json() const noexcept { return layout != OutputLayout::Readable && layout != OutputLayout::ReadableEach; }
   // Whether the run may read more than one page.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "block_verdict.hpp"
+#include "form_notes.hpp"
 #include "json_writer.hpp"
 #include "pelmet/html_form.hpp"
 
@@ -27,6 +28,7 @@ class FormDescriber {
   OutputFormat format_;
   // Kept from form to form, so that its buffer is allocated once.
   JsonWriter json_;
+  FormNotes notes_;
   std::ostringstream readable_;
   std::string readableText_;
 };

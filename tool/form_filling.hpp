@@ -15,17 +15,26 @@ class FillError : public std::runtime_error {
 };
 
 struct FillStep {
-  enum class Kind { Set, Check, Uncheck, Select };
+  enum class Kind { Set, Check, Uncheck, Select, Deselect };
   Kind kind;
+  // A control's name, or NAME[N] for the N-th control of that name (from 1,
+  // counting controls of every kind in the form's order) when the form has
+  // no control named NAME[N] itself.
   Text name;
-  Text value;  // Set and Select only
+  Text value;  // Set, Select and Deselect only
+  bool secret = false;  // a value from --set-env or --set-file, which output shows as ***
 };
 
-// Applies one step to the first control of that name that it fits. Set
-// fits a control whose own value is submitted (not a checkbox, list, radio
-// group, submit or reset button); Check and Uncheck a checkbox; Select a
-// list or radio group, whose option with that value is selected (the others
-// unselected unless the list is Multiple). Throws FillError.
+// The step as output shows it: a secret value replaced by "***".
+FillStep Masked(const FillStep& step);
+
+// Applies one step. Without an [N], to the first control of that name that
+// it fits: Set fits a control whose own value is submitted (not a checkbox,
+// list, radio group, submit or reset button); Check and Uncheck a checkbox;
+// Select and Deselect a list or radio group. Select selects the option with
+// that value, or else the first one with that text, and unselects the
+// others unless the list is Multiple; Deselect unselects that option only.
+// Throws FillError.
 void ApplyFillStep(HTMLForm& form, const FillStep& step);
 
 }  // namespace pelmet::tool

@@ -47,9 +47,23 @@ void WriteElements(JsonWriter& json, Collection& elements) {
   json.EndArray();
 }
 
+void WriteNotes(JsonWriter& json, const FormNotes& notes) {
+  json.BeginArray();
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const FormNotes::Note note = notes[i];
+    json.BeginObject();
+    json.Key("code"), json.String(Text(note.code, note.code + std::char_traits<char>::length(note.code)));
+    json.Key("element"), json.String(note.element);
+    json.Key("text"), json.String(note.text);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 }  // namespace
 
-void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form) {
+void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form,
+                   const FormNotes& notes) {
   const PreparedRequest request = PrepareFormRequest(form, verdict.Accepted());
   json.BeginObject();
   json.Key("accepted"), json.Bool(verdict.Accepted());
@@ -58,6 +72,7 @@ void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTM
   json.Key("index"), json.Int(index);
   json.Key("method"), json.String(form.Method());
   json.Key("name"), json.String(form.Name());
+  json.Key("notes"), WriteNotes(json, notes);
   json.Key("query"), WriteTextOrNull(json, request.query);
   json.Key("raw"), json.String(form.RawFormData());
   if (const char16_t* reason = ReasonCode(verdict.kind)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "block_verdict.hpp"
+#include "form_notes.hpp"
 #include "json_writer.hpp"
 #include "pelmet/html_form.hpp"
 
@@ -10,7 +11,9 @@ namespace pelmet::tool {
 // Writes the form's properties right after the FindHTMLForm call that found
 // block `index` (and any filling), with its query and the request SetQuery
 // prepares (none for a block not accepted, whose reason is given instead),
-// as one object with its keys in alphabetical order.
-void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form);
+// as one object with its keys in alphabetical order; `notes` are the
+// block's notes (FindFormNotes).
+void WriteFormJson(JsonWriter& json, int index, const BlockVerdict& verdict, HTMLForm& form,
+                   const FormNotes& notes);
 
 }  // namespace pelmet::tool

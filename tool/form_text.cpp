@@ -51,4 +51,11 @@ void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLFo
   });
 }
 
+void PrintNotes(std::ostream& out, const FormNotes& notes) {
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const FormNotes::Note note = notes[i];
+    out << "Note [" << note.code << "] " << Readable(note.element) << ": " << Readable(note.text) << '\n';
+  }
+}
+
 }  // namespace pelmet::tool

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <ostream>
-
 #include "block_verdict.hpp"
+#include "form_notes.hpp"
 #include "pelmet/html_form.hpp"
 
 namespace pelmet::tool {
@@ -12,5 +12,8 @@ namespace pelmet::tool {
 // was not accepted gets one line saying why, and, when its form tag could
 // be read, its name and method.
 void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLForm& form);
+
+// One line for each note: "Note [code] <tag as written>: sentence".
+void PrintNotes(std::ostream& out, const FormNotes& notes);
 
 }  // namespace pelmet::tool

@@ -1,6 +1,7 @@
-// pelmet: reads the forms of page files and prints them, readable or as
-// JSON, each with its query and the request prepared for it; a chosen form
-// can be filled in first.
+// pelmet: reads the forms of page files and pages on the web and prints
+// them, readable or as JSON, each with its query and the request prepared
+// for it; a chosen form can be filled in first, and sent.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "ordered_parallel.hpp"
 #include "page_job.hpp"
 #include "page_list.hpp"
+#include "page_sending.hpp"
 
 namespace {
 
@@ -67,11 +69,24 @@ constexpr std::chrono::milliseconds kAloneFor{1};
 // Exit statuses: 0 every page described, 1 the output could not be written,
 // 2 anything wrong with what was asked for (the command line, the list)
 // or a page that could not be described (not read, no such --form, a fill
-// that cannot be made); the other pages are described all the same.
+// that cannot be made), 3 no answer from the network, 4 and 5 an answer
+// of 4xx and 5xx; the other pages are described all the same, and the run
+// ends with the highest status of its pages.
 int Run(const Options& options) {
+  pelmet::tool::HttpSession session(options.cookieJar);
+  if (options.submit || options.curl || options.output) {
+    PageWork page = pelmet::tool::SendPage(options, session);
+    if (!page.warning.empty()) std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
+    if (!page.error.empty()) {
+      std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
+      return page.status;
+    }
+    Write(page.output);
+    return 0;
+  }
   pelmet::tool::PageList pages(options.files, options.filesFrom);
   const unsigned threads = pelmet::tool::UsableProcessors();
-  bool failed = false;
+  int status = 0;
   bool wroteAPage = false;
   auto drain = [](std::string& out) {
     Write(out);
@@ -91,7 +106,7 @@ int Run(const Options& options) {
   auto describeGroup = [&](std::vector<std::string> group) {
     std::vector<PageWork> described;
     described.reserve(group.size());
-    for (std::string& name : group) described.push_back(pelmet::tool::PreparePage(std::move(name), options));
+    for (std::string& name : group) described.push_back(pelmet::tool::PreparePage(std::move(name), options, session));
     return described;
   };
   auto writeGroup = [&](std::vector<PageWork> group) {
@@ -99,8 +114,12 @@ int Run(const Options& options) {
       if (!page.error.empty()) {
         FlushOutput();  // its line comes after the pages before it
         std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
-        failed = true;
+        status = std::max(status, page.status);
         continue;
+      }
+      if (!page.warning.empty()) {
+        FlushOutput();  // its line comes after the pages before it
+        std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
       }
       if (options.layout == OutputLayout::ReadableEach && wroteAPage) Write("\n");
       wroteAPage = true;
@@ -111,7 +130,7 @@ int Run(const Options& options) {
   const std::size_t mostGroups = pages.MostNames() / kPagesPerGroup + 1;
   pelmet::tool::MakeInOrderFrom(nextGroup, mostGroups, threads, std::size_t{threads} * kGroupsAheadPerThread,
                                 describeGroup, writeGroup, kAloneFor);
-  return failed ? 2 : 0;
+  return status;
 }
 
 }  // namespace

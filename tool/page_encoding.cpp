@@ -44,6 +44,7 @@ const char* SourceCode(EncodingSource source) noexcept {
   switch (source) {
     case EncodingSource::ByteOrderMark: return "byte-order-mark";
     case EncodingSource::CommandLine: return "command-line";
+    case EncodingSource::Transport: return "transport";
     case EncodingSource::Meta: return "meta";
     case EncodingSource::Default: return "default";
   }
@@ -54,17 +55,19 @@ const char* SourceText(EncodingSource source) noexcept {
   switch (source) {
     case EncodingSource::ByteOrderMark: return "its byte-order mark";
     case EncodingSource::CommandLine: return "--encoding";
+    case EncodingSource::Transport: return "its Content-Type";
     case EncodingSource::Meta: return "its <meta> tag";
     case EncodingSource::Default: return "the default";
   }
   return "the default";
 }
 
-PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested) {
+PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested, const Charset* transport) {
   if (head.starts_with(kUtf8ByteOrderMark)) return {&Named("utf-8"), EncodingSource::ByteOrderMark};
   if (const auto order = Utf16ByteOrderMark(head))
     return {&Named(*order == ByteOrder::LittleEndian ? "utf-16le" : "utf-16be"), EncodingSource::ByteOrderMark};
   if (requested) return {requested, EncodingSource::CommandLine};
+  if (transport) return {transport, EncodingSource::Transport};
   if (const std::string declared = PrescanMetaCharset(head.substr(0, kPrescanBytes)); !declared.empty())
     return {&Named(declared), EncodingSource::Meta};
   return {&Named("utf-8"), EncodingSource::Default};

@@ -1,6 +1,7 @@
 // Which encoding a page is read in, and the page read in it, the way
-// browsers choose: a byte-order mark, then the encoding asked for, then a
-// <meta> charset in the first 1024 bytes, else UTF-8.
+// browsers choose: a byte-order mark, then the encoding asked for, then the
+// charset the server named, then a <meta> charset in the first 1024 bytes,
+// else UTF-8.
 #pragma once
 
 #include <string>
@@ -11,21 +12,24 @@
 
 namespace pelmet::tool {
 
-enum class EncodingSource { ByteOrderMark, CommandLine, Meta, Default };
+enum class EncodingSource { ByteOrderMark, CommandLine, Transport, Meta, Default };
 
 struct PageEncoding {
   const Charset* charset;  // never null
   EncodingSource source;
 };
 
-// "byte-order-mark", "command-line", "meta", "default": for JSON.
+// "byte-order-mark", "command-line", "transport", "meta", "default": for JSON.
 const char* SourceCode(EncodingSource source) noexcept;
-// "its byte-order mark", "--encoding", "its <meta> tag", "the default": for people.
+// "its byte-order mark", "--encoding", "its Content-Type", "its <meta> tag",
+// "the default": for people.
 const char* SourceText(EncodingSource source) noexcept;
 
 // The encoding of a page that starts with `head` (its first 1024 bytes, or
-// all of it when shorter). `requested` is --encoding's, or null.
-PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested);
+// all of it when shorter). `requested` is --encoding's, or null;
+// `transport` the charset of the response's Content-Type, or null.
+PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
+                                const Charset* transport = nullptr);
 
 // The page's text in `encoding`, the byte-order mark left out.
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding);

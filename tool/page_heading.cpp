@@ -11,7 +11,9 @@ unsigned QueryCodePage(const PageEncoding& encoding) {
 }
 
 std::string EncodingHeading(const PageEncoding& encoding, unsigned codePage) {
-  if (encoding.source == EncodingSource::Default && codePage == 65001) return {};
+  const bool saidByDefault = encoding.source == EncodingSource::Default ||
+                             (encoding.source == EncodingSource::Transport && encoding.charset->name == "utf-8");
+  if (saidByDefault && codePage == 65001) return {};
   return "Page encoding: " + std::string(encoding.charset->name) + " (from " + SourceText(encoding.source) +
          "); queries in code page " + std::to_string(codePage);
 }

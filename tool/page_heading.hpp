@@ -16,7 +16,8 @@ unsigned QueryCodePage(const PageEncoding& encoding);
 
 // "Page encoding: windows-1251 (from its <meta> tag); queries in code page
 // 1251" for the readable output. Empty for the common case, a page read as
-// UTF-8 by default whose queries are in UTF-8, which needs no saying.
+// UTF-8 by default or as its server said, whose queries are in UTF-8, which
+// needs no saying.
 std::string EncodingHeading(const PageEncoding& encoding, unsigned codePage);
 
 // ASCII text (names and codes) as the core's text, for JSON.

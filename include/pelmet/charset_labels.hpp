@@ -16,6 +16,10 @@ struct Charset {
 // or null for an unknown label.
 const Charset* CharsetByLabel(std::string_view label) noexcept;
 
+// The encoding the charset parameter of an HTTP Content-Type value names
+// ("text/html; charset=utf-8"), or null when it names none known.
+const Charset* CharsetOfContentType(std::string_view contentType);
+
 // The encoding of a Windows code page number, or null when none is known.
 const Charset* CharsetByCodePage(unsigned codePage) noexcept;
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "class_factory.hpp"
 #include "com_ptr.hpp"
 #include "errors.hpp"
 #include "implements.hpp"
@@ -62,32 +63,7 @@ void DropTypeInfo() {
 
 // --- Class object -----------------------------------------------------------
 
-class FormFactory final : public Implements<FormFactory, IClassFactory> {
- public:
-  // The class object is static; its references are not what keeps the module.
-  ULONG CountUp() noexcept { return 2; }
-  ULONG CountDown() noexcept { return 1; }
-
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    ComPtr<IDispatch> form;
-    const HRESULT hr = Guarded(IID_IClassFactory, [&] { form = NewForm(); });
-    if (FAILED(hr)) return hr;
-    return form->QueryInterface(iid, out);
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) {
-      ++liveObjects;
-    } else {
-      --liveObjects;
-    }
-    return S_OK;
-  }
-};
-
-FormFactory formFactory;
+ClassFactory<NewForm> formFactory;
 
 // --- Registration -----------------------------------------------------------
 
@@ -128,6 +104,46 @@ std::wstring ClassKey() { return L"CLSID\\" + GuidText(CLSID_HTMLForm); }
 
 SYSKIND ThisSysKind() { return sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32; }
 
+// Type libraries are registered under the neutral locale 0, not under their
+// own 0x0409. A lookup for any locale falls back to 0 (the exact locale, then
+// its primary language, then 0), and the standard automation marshaller of
+// some systems asks for 0 only; filed under 0x0409 alone the library would be
+// found only by lookups for US English, and objects could not be marshalled.
+constexpr LCID kRegisteredLocale = LOCALE_NEUTRAL;
+
+wchar_t HexDigit(unsigned value) { return L"0123456789abcdef"[value & 0xF]; }
+
+// Registry spelling of a number, as RegisterTypeLib writes versions and locales.
+std::wstring HexText(unsigned value) {
+  std::wstring text;
+  do {
+    text.insert(text.begin(), HexDigit(value));
+    value >>= 4;
+  } while (value != 0);
+  return text;
+}
+
+// RegisterTypeLib with the path filed under the neutral locale: it writes
+// the library's keys and those of its interfaces, then the path moves from
+// the library's own locale to 0.
+void RegisterTypeLibNeutral(ITypeLib* lib, const std::wstring& path) {
+  ThrowIfFailedStatus(RegisterTypeLib(lib, const_cast<OLECHAR*>(path.c_str()), nullptr));
+  TLIBATTR* attr = nullptr;
+  ThrowIfFailedStatus(lib->GetLibAttr(&attr));
+  const TLIBATTR library = *attr;
+  lib->ReleaseTLibAttr(attr);
+  if (library.lcid == kRegisteredLocale) return;
+  const std::wstring version = L"TypeLib\\" + GuidText(library.guid) + L"\\" +
+                               HexText(library.wMajorVerNum) + L"." + HexText(library.wMinorVerNum);
+  const std::wstring platform = ThisSysKind() == SYS_WIN64 ? L"win64" : L"win32";
+  RegKey(HKEY_CLASSES_ROOT, version + L"\\" + HexText(kRegisteredLocale) + L"\\" + platform)
+      .Set(nullptr, path);
+  const std::wstring ownLocale = version + L"\\" + HexText(library.lcid);
+  RegDeleteKeyW(HKEY_CLASSES_ROOT, (ownLocale + L"\\" + platform).c_str());
+  // Stays while the other platform's build is filed there.
+  RegDeleteKeyW(HKEY_CLASSES_ROOT, ownLocale.c_str());
+}
+
 void Register() {
   const std::wstring clsid = GuidText(CLSID_HTMLForm);
   {
@@ -147,7 +163,7 @@ void Register() {
   const std::wstring path = ModulePath();
   ComPtr<ITypeLib> lib;
   ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
-  ThrowIfFailedStatus(RegisterTypeLib(lib.get(), const_cast<OLECHAR*>(path.c_str()), nullptr));
+  RegisterTypeLibNeutral(lib.get(), path);
 }
 
 // Pelmet.WebClient: its class, its identifier and its own type library.
@@ -171,7 +187,7 @@ void RegisterWebClient() {
   const std::wstring path = WebClientLibraryPath();
   ComPtr<ITypeLib> lib;
   ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
-  ThrowIfFailedStatus(RegisterTypeLib(lib.get(), const_cast<OLECHAR*>(path.c_str()), nullptr));
+  RegisterTypeLibNeutral(lib.get(), path);
 }
 
 void UnregisterWebClient() {
@@ -179,8 +195,8 @@ void UnregisterWebClient() {
   const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kWebClientProgId);
   HRESULT libHr = S_OK;
   Bstr registeredPath;
-  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_PelmetWebClient, 1, 0, 0x0409, registeredPath.put())))
-    libHr = UnRegisterTypeLib(LIBID_PelmetWebClient, 1, 0, 0x0409, ThisSysKind());
+  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_PelmetWebClient, 1, 0, kRegisteredLocale, registeredPath.put())))
+    libHr = UnRegisterTypeLib(LIBID_PelmetWebClient, 1, 0, kRegisteredLocale, ThisSysKind());
   for (const LONG rc : {classRc, progRc})
     if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
   ThrowIfFailedStatus(libHr);
@@ -193,8 +209,8 @@ void Unregister() {
   HRESULT libHr = S_OK;
   // Only a registered library is unregistered: a second unregistration succeeds.
   Bstr registeredPath;
-  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_Pelmet, 1, 0, 0x0409, registeredPath.put())))
-    libHr = UnRegisterTypeLib(LIBID_Pelmet, 1, 0, 0x0409, ThisSysKind());
+  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_Pelmet, 1, 0, kRegisteredLocale, registeredPath.put())))
+    libHr = UnRegisterTypeLib(LIBID_Pelmet, 1, 0, kRegisteredLocale, ThisSysKind());
   for (const LONG rc : {classRc, progRc})
     if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
   ThrowIfFailedStatus(libHr);

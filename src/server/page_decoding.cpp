@@ -10,28 +10,13 @@ namespace pelmet::server {
 
 namespace {
 
-char Lower(char16_t c) noexcept {
-  return c >= u'A' && c <= u'Z' ? static_cast<char>(c | 0x20) : c < 0x80 ? static_cast<char>(c) : '?';
-}
-
-// The charset parameter of a Content-Type value, lower case, or "".
-std::string CharsetParameter(TextView contentType) {
-  std::string lower;
-  for (const char16_t c : contentType) lower.push_back(Lower(c));
-  std::size_t at = 0;
-  while ((at = lower.find("charset", at)) != std::string::npos) {
-    std::size_t pos = at + 7;
-    at = pos;
-    while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == '\t')) ++pos;
-    if (pos >= lower.size() || lower[pos] != '=') continue;
-    ++pos;
-    while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == '\t')) ++pos;
-    const bool quoted = pos < lower.size() && (lower[pos] == '"' || lower[pos] == '\'');
-    if (quoted) ++pos;
-    const std::size_t end = lower.find_first_of(quoted ? "\"'" : "; \t", pos);
-    return lower.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-  }
-  return {};
+// A Content-Type value as the core's label functions read it: ASCII, and
+// '?' for what is not.
+std::string Narrowed(TextView contentType) {
+  std::string narrow;
+  narrow.reserve(contentType.size());
+  for (const char16_t c : contentType) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return narrow;
 }
 
 // The code page of a byte-order mark at the start, and its length.
@@ -56,7 +41,7 @@ unsigned Usable(const Charset* charset) noexcept {
 DecodedPage DecodePage(std::string_view body, TextView contentType) {
   std::size_t markLength = 0;
   const unsigned mark = ByteOrderMark(body, markLength);
-  unsigned codePage = Usable(CharsetByLabel(CharsetParameter(contentType)));
+  unsigned codePage = Usable(CharsetOfContentType(Narrowed(contentType)));
   if (!codePage) codePage = mark;
   if (!codePage) {
     const std::string label = PrescanMetaCharset(body);

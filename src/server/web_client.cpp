@@ -5,6 +5,7 @@
 #include "pelmet/error.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "page_decoding.hpp"
+#include "text/ascii.hpp"
 #include "web_errors.hpp"
 
 namespace pelmet::server {
@@ -28,10 +29,7 @@ bool IsContentLength(TextView line) noexcept {
   const std::size_t colon = line.find(u':');
   if (colon == TextView::npos) return false;
   const TextView name = TrimmedSpace(line.substr(0, colon));
-  if (name.size() != kName.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if ((name[i] >= u'A' && name[i] <= u'Z' ? name[i] | 0x20 : name[i]) != kName[i]) return false;
-  return true;
+  return EqualFoldingAscii<char16_t>(name, kName);
 }
 
 // The header lines of an httpheader block (each ended by CR LF, without

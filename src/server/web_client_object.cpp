@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "class_factory.hpp"
 #include "dispatch.hpp"
 #include "errors.hpp"
 #include "implements.hpp"
@@ -133,28 +134,9 @@ class WebClientObject final : public Implements<WebClientObject, ::_WebClient, I
   WebClient client_;
 };
 
-class WebClientFactory final : public Implements<WebClientFactory, IClassFactory> {
- public:
-  // The class object is static; its references are not what keeps the module.
-  ULONG CountUp() noexcept { return 2; }
-  ULONG CountDown() noexcept { return 1; }
+ComPtr<WebClientObject> NewWebClient() { return MakeObject<WebClientObject>(); }
 
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    ComPtr<WebClientObject> client;
-    const HRESULT hr = Guarded(IID_IClassFactory, [&] { client = MakeObject<WebClientObject>(); });
-    if (FAILED(hr)) return hr;
-    return client->QueryInterface(iid, out);
-  }
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    LockModule(lock != FALSE);
-    return S_OK;
-  }
-};
-
-WebClientFactory factory;
+ClassFactory<NewWebClient> factory;
 
 }  // namespace
 

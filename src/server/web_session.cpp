@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "text/unicode.hpp"
+#include "text/ascii.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "web_errors.hpp"
 
@@ -28,15 +29,6 @@ struct CloseInternet {
 using InternetHandle = std::unique_ptr<void, CloseInternet>;
 
 const wchar_t* Wide(const Text& text) noexcept { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-bool EqualsIgnoringCase(TextView a, TextView b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // What WinHTTP's error code says, as this component's error.
 AutomationError NetworkError(DWORD code, TextView url) {
@@ -108,8 +100,8 @@ Text AsciiUrl(TextView url) {
 // The URL as it is sent: absolute, http or https, no fragment.
 Text CheckedUrl(TextView given) {
   UriReference parts = SplitUriReference(given);
-  if (parts.scheme && !EqualsIgnoringCase(*parts.scheme, u"http") &&
-      !EqualsIgnoringCase(*parts.scheme, u"https"))
+  if (parts.scheme && !EqualFoldingAscii<char16_t>(*parts.scheme, u"http") &&
+      !EqualFoldingAscii<char16_t>(*parts.scheme, u"https"))
     throw MakeWebError(WebError::UnsupportedScheme, "The URL's scheme is neither http nor https", given);
   if (!parts.scheme || !parts.authority || parts.authority->empty())
     throw MakeWebError(WebError::BadUrl, "The URL is not an absolute http or https URL", given);
@@ -140,7 +132,7 @@ Text WithoutHeader(TextView headers, TextView name) {
     end = end == TextView::npos ? headers.size() : end + 2;
     const TextView line = headers.substr(pos, end - pos);
     const std::size_t colon = line.find(u':');
-    if (colon == TextView::npos || !EqualsIgnoringCase(line.substr(0, colon), name)) kept += line;
+    if (colon == TextView::npos || !EqualFoldingAscii<char16_t>(line.substr(0, colon), name)) kept += line;
     pos = end;
   }
   return kept;

@@ -3,6 +3,8 @@
 // dotless i, say) would stop "action" from matching "ACTION".
 #pragma once
 
+#include <string_view>
+
 namespace pelmet {
 
 // `c` with a-z turned into A-Z; every other unit as it is. For UTF-16 units
@@ -10,6 +12,22 @@ namespace pelmet {
 template <class Char>
 constexpr Char FoldAscii(Char c) noexcept {
   return c >= Char{'a'} && c <= Char{'z'} ? static_cast<Char>(c - (Char{'a'} - Char{'A'})) : c;
+}
+
+// `c` with A-Z turned into a-z; every other unit as it is. For names that
+// are written in lower case (charset labels, HTTP header names).
+template <class Char>
+constexpr Char LowerAscii(Char c) noexcept {
+  return c >= Char{'A'} && c <= Char{'Z'} ? static_cast<Char>(c + (Char{'a'} - Char{'A'})) : c;
+}
+
+// Whether `a` and `b` are equal with A-Z and a-z taken as the same.
+template <class Char>
+constexpr bool EqualFoldingAscii(std::basic_string_view<Char> a, std::basic_string_view<Char> b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
 }
 
 }  // namespace pelmet

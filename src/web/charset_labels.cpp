@@ -3,6 +3,8 @@
 #include <iterator>
 #include <string>
 
+#include "text/ascii.hpp"
+
 namespace pelmet {
 
 namespace {
@@ -122,7 +124,7 @@ const Charset* CharsetByLabel(std::string_view label) noexcept {
   char lower[32];
   if (label.size() > sizeof lower) return nullptr;
   for (std::size_t i = 0; i < label.size(); ++i)
-    lower[i] = label[i] >= 'A' && label[i] <= 'Z' ? static_cast<char>(label[i] | 0x20) : label[i];
+    lower[i] = LowerAscii(label[i]);
   const std::string_view key(lower, label.size());
   if (const Charset* own = ByName(key)) return own;
   for (const Label& entry : kLabels)
@@ -133,6 +135,23 @@ const Charset* CharsetByLabel(std::string_view label) noexcept {
 const Charset* CharsetByCodePage(unsigned codePage) noexcept {
   for (const Charset& charset : kCharsets)
     if (charset.codePage == codePage) return &charset;
+  return nullptr;
+}
+
+const Charset* CharsetOfContentType(std::string_view contentType) {
+  std::string lower(contentType);
+  for (char& c : lower) c = LowerAscii(c);
+  // The first "charset" followed by "=", as in "text/html; charset=utf-8".
+  for (std::size_t at = 0; (at = lower.find("charset", at)) != std::string::npos;) {
+    std::size_t pos = lower.find_first_not_of(" \t", at += 7);
+    if (pos == std::string::npos || lower[pos] != '=') continue;
+    pos = lower.find_first_not_of(" \t", pos + 1);
+    if (pos == std::string::npos) return nullptr;
+    const bool quoted = lower[pos] == '"' || lower[pos] == '\'';
+    if (quoted) ++pos;
+    const std::size_t end = lower.find_first_of(quoted ? "\"'" : "; \t", pos);
+    return CharsetByLabel(std::string_view(lower).substr(pos, end == std::string::npos ? end : end - pos));
+  }
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pelmet/charset_labels.hpp"
+#include "text/ascii.hpp"
 
 namespace pelmet {
 
@@ -15,12 +16,11 @@ constexpr bool IsSpace(char c) noexcept {
   return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 constexpr bool IsLetter(char c) noexcept { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-constexpr char Lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view lowerWord) {
   if (text.size() - at < lowerWord.size()) return false;
   for (std::size_t i = 0; i < lowerWord.size(); ++i)
-    if (Lower(text[at + i]) != lowerWord[i]) return false;
+    if (LowerAscii(text[at + i]) != lowerWord[i]) return false;
   return true;
 }
 
@@ -139,7 +139,7 @@ class Scanner {
         break;
       }
       if (c == '/' || c == '>') return attribute;
-      attribute.name.push_back(Lower(c));
+      attribute.name.push_back(LowerAscii(c));
     }
     ++pos_;  // the "="
     while (!AtEnd() && IsSpace(bytes_[pos_])) ++pos_;
@@ -152,14 +152,14 @@ class Scanner {
           ++pos_;
           return attribute;
         }
-        attribute.value.push_back(Lower(bytes_[pos_]));
+        attribute.value.push_back(LowerAscii(bytes_[pos_]));
       }
     }
     if (first == '>') return attribute;
     for (; !AtEnd(); ++pos_) {
       const char c = bytes_[pos_];
       if (IsSpace(c) || c == '>') return attribute;
-      attribute.value.push_back(Lower(c));
+      attribute.value.push_back(LowerAscii(c));
     }
     return std::nullopt;
   }

@@ -7,11 +7,14 @@ Listens on 127.0.0.1 on a port the system picks and writes "PORT REFUSED"
 to PORT_FILE, REFUSED being a port on which nothing listens. Serves the
 test pages below and records every request exactly (method, target,
 headers, body). The clients read the last record back under /_last/...
-(method, target, body, header/NAME), which is not recorded itself. Stops
+(method, target, body, header/NAME), or all of them under /_records as a
+JSON array of {method, target, headers: [[NAME, VALUE], ...], body} (body
+and header values as Latin-1), neither of which is recorded itself. Stops
 after N requests or S seconds, whichever comes first.
 """
 import argparse
 import http.server
+import json
 import os
 import socket
 import sys
@@ -81,6 +84,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path, _, _ = self.path.partition("?")
         if path.startswith("/_last/"):
             return self.reply(200, self.server.last_field(path[len("/_last/"):]))
+        if path == "/_records":
+            return self.reply(200, self.server.all_records(), "application/json")
         self.server.records.append((self.command, self.path, self.headers, body))
         cookie = self.headers.get("Cookie") or "(none)"
         if path in self.server.pages:
@@ -129,6 +134,13 @@ class Server(http.server.HTTPServer):
             values = headers.get_all(field[len("header/"):])
             return ("|".join(values) if values else "(none)").encode("latin-1")
         return b"(unknown field)"
+
+
+    def all_records(self):
+        return json.dumps([
+            {"method": method, "target": target, "headers": [[name, value] for name, value in headers.items()],
+             "body": body.decode("latin-1")}
+            for method, target, headers, body in self.records]).encode()
 
 
 def refused_port():

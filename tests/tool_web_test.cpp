@@ -1,0 +1,321 @@
+// The tool on the network: pages fetched, forms sent with their cookies,
+// redirects and Referer, curl command lines, secrets kept out of the
+// output, and the exit statuses of failures, against a recording server.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/run_tool.hpp"
+#include "support/test_web_server.hpp"
+
+namespace {
+
+using nlohmann::json;
+using pelmet::testing_support::HeaderOf;
+using pelmet::testing_support::RunTool;
+using pelmet::testing_support::TestWebServer;
+using pelmet::testing_support::ToolResult;
+using pelmet::testing_support::WriteTempPage;
+
+class ToolWeb : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.Running()); }
+
+  // The method and target of each record, for comparing whole exchanges.
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> requests;
+    for (const json& record : server.Records())
+      requests.push_back(record["method"].get<std::string>() + ' ' + record["target"].get<std::string>());
+    return requests;
+  }
+
+  TestWebServer server;
+};
+
+TEST_F(ToolWeb, FetchesAPageAndListsItsForms) {
+  const ToolResult got = RunTool("--json " + server.Url("/forms/dir/page.html"), "2>/dev/null");
+  ASSERT_EQ(got.status, 0) << got.out;
+  const json page = json::parse(got.out);
+  ASSERT_EQ(page["forms"].size(), 7u);
+  EXPECT_EQ(page["forms"][0]["name"], "query");
+  EXPECT_EQ(page["encoding"], (json{{"name", "utf-8"}, {"source", "transport"}}));
+
+  const json records = server.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["method"], "GET");
+  EXPECT_EQ(records[0]["target"], "/forms/dir/page.html");
+  EXPECT_EQ(HeaderOf(records[0], "user-agent").rfind("pelmet/", 0), 0u);
+}
+
+// Several addresses in a run, a list of them too, as several files: in
+// order, each under its name, a failing one in its place.
+TEST_F(ToolWeb, SeveralAddressesAreReadAsSeveralFiles) {
+  const std::string list = WriteTempPage("addresses.txt", server.Url("/meta1251.html") + '\n' + server.Url("/login") + '\n');
+  const ToolResult got = RunTool("--jsonl " + server.Url("/forms/dir/page.html") + ' ' + server.Url("/status/404") +
+                                 " --files-from " + list);
+  EXPECT_EQ(got.status, 4) << got.out;
+  std::vector<std::string> pages;
+  std::istringstream lines(got.out);
+  for (std::string line; std::getline(lines, line);)
+    pages.push_back(line.starts_with("{") ? json::parse(line)["page"].get<std::string>() : line);
+  std::vector<std::string> expected(7, server.Url("/forms/dir/page.html"));
+  expected.push_back("pelmet: " + server.Url("/status/404") + ": the server answered with status 404");
+  expected.push_back(server.Url("/meta1251.html"));
+  expected.push_back(server.Url("/login"));
+  EXPECT_EQ(pages, expected);
+}
+
+TEST(ToolWebUsage, SendingOptionsThatCannotGoTogetherAreUsageErrors) {
+  const std::string page = pelmet::testing_support::Fixture("submit_forms.html");
+  const std::string help = "; see pelmet --help\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"--submit " + page, "pelmet: --submit requires --form" + help},
+      {"--form 1 --submit --curl " + page, "pelmet: --submit excludes --curl" + help},
+      {"--form 1 --submit " + page + ' ' + page, "pelmet: --submit takes one page" + help},
+      {"--form 1 --curl --output x " + page, "pelmet: --curl prints a command and sends nothing for --output to save" + help},
+      {"--output x " + page, "pelmet: --output saves what --submit or a page address fetches; a page file is there already" + help},
+      {"--base /here " + page, "pelmet: --base must be an http or https URL" + help},
+      {"--form 1 --set-env q=PELMET_NO_SUCH_VARIABLE " + page,
+       "pelmet: --set-env: the environment has no variable \"PELMET_NO_SUCH_VARIABLE\"" + help},
+      {"--form 1 --set-file q=- -", "pelmet: standard input cannot be both a page and a --set-file value" + help},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ToolResult got = RunTool(arguments);
+    EXPECT_EQ(got.status, 2) << arguments;
+    EXPECT_EQ(got.out, message) << arguments;
+  }
+}
+
+// A run over page files never maps libcurl; a run that fetches does.
+TEST(ToolWebLoading, LibcurlIsLoadedOnlyToFetch) {
+  const std::string page = pelmet::testing_support::SourceFile("examples/sample.html");
+  const ToolResult file = RunTool(page, "2>&1 >/dev/null", "LD_DEBUG=libs ");
+  EXPECT_EQ(file.status, 0);
+  EXPECT_NE(file.out.find("libc.so"), std::string::npos) << "the loader reported nothing";
+  EXPECT_EQ(file.out.find("libcurl"), std::string::npos) << file.out;
+  TestWebServer server;
+  const ToolResult fetched = RunTool(server.RefusedUrl(), "2>&1 >/dev/null", "LD_DEBUG=libs ");
+  EXPECT_EQ(fetched.status, 3);
+  EXPECT_NE(fetched.out.find("libcurl"), std::string::npos);
+}
+
+// The Content-Type's charset reads the page, ahead of its <meta> and
+// behind --encoding, and the form is sent in it.
+TEST_F(ToolWeb, TheAnswersCharsetIsThePagesEncoding) {
+  const std::string page = server.Url("/cp1251.html");
+  const ToolResult listed = RunTool("--json " + page, "2>/dev/null");
+  ASSERT_EQ(listed.status, 0);
+  EXPECT_EQ(json::parse(listed.out)["encoding"], (json{{"name", "windows-1251"}, {"source", "transport"}}));
+  const ToolResult asked = RunTool("--json --encoding koi8-r " + page, "2>/dev/null");
+  EXPECT_EQ(json::parse(asked.out)["encoding"], (json{{"name", "koi8-r"}, {"source", "command-line"}}));
+
+  const ToolResult sent = RunTool(page + " --form 1 --submit");
+  ASSERT_EQ(sent.status, 0) << sent.out;
+  const json records = server.Records();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[3]["target"], "/echo");
+  EXPECT_EQ(records[3]["body"], "t=%CF%F0%E8%E2%E5%F2");
+}
+
+// The login: the cookie of the first answer goes with the POST, which the
+// 303 turns into a GET that carries it too; the Referer is the form's page.
+TEST_F(ToolWeb, LoginSendsTheCookieAndFollowsTheRedirectAsAGet) {
+  const std::string secret = "s3 cr&t";
+  struct Case {
+    std::string option;
+    std::string before;
+  };
+  const std::string secretFile = WriteTempPage("secret.txt", secret + "\n");
+  const Case cases[] = {
+      {"--set-env pw=PELMET_TEST_SECRET", "PELMET_TEST_SECRET='" + secret + "' "},
+      {"--set-file pw=" + secretFile, ""},
+      {"--set-file pw=-", "printf '" + secret + "\\n' | "},
+  };
+  std::size_t seen = 0;
+  for (const Case& c : cases) {
+    const ToolResult got =
+        RunTool(server.Url("/login") + " --form 1 --set user=bob " + c.option + " --submit", "2>&1", c.before);
+    ASSERT_EQ(got.status, 0) << c.option << ": " << got.out;
+    EXPECT_NE(got.out.find("Page \"" + server.Url("/welcome") + '"'), std::string::npos) << got.out;
+    EXPECT_EQ(got.out.find("s3"), std::string::npos) << got.out;
+
+    const json records = server.Records();
+    ASSERT_EQ(records.size(), seen + 3) << c.option;
+    const json& login = records[seen];
+    const json& post = records[seen + 1];
+    const json& welcome = records[seen + 2];
+    seen += 3;
+    EXPECT_EQ(login["target"], "/login");
+    EXPECT_EQ(post["method"], "POST");
+    EXPECT_EQ(post["target"], "/dologin");
+    EXPECT_EQ(post["body"], "user=bob&pw=s3%20cr%26t") << c.option;
+    EXPECT_EQ(HeaderOf(post, "cookie"), "session=abc123");
+    EXPECT_EQ(HeaderOf(post, "referer"), server.Url("/login"));
+    EXPECT_EQ(HeaderOf(post, "content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(welcome["method"], "GET");
+    EXPECT_EQ(welcome["target"], "/welcome");
+    EXPECT_EQ(welcome["body"], "");
+    EXPECT_EQ(HeaderOf(welcome, "cookie"), "session=abc123");
+    EXPECT_EQ(HeaderOf(welcome, "content-type"), "");
+  }
+}
+
+// Actions resolve against the page's address, character references
+// decoded and the fragment dropped; queries join the action's own.
+TEST_F(ToolWeb, ActionsResolveAgainstThePage) {
+  struct Case {
+    const char* form;
+    const char* sent;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"query", "GET /forms/dir/page.html?x=1&q=a%20b", ""},
+      {"up", "POST /forms/up", "n=1"},
+      {"abs", "GET /abs?a=1&b=2&z=3", ""},
+      {"host", "GET /p?k=v", ""},
+  };
+  for (const Case& c : cases) {
+    const ToolResult got = RunTool(server.Url("/forms/dir/page.html") + " --form " + c.form + " --submit");
+    EXPECT_EQ(got.status, 0) << c.form << ": " << got.out;
+    const json records = server.Records();
+    ASSERT_FALSE(records.empty());
+    const json& last = records.back();
+    EXPECT_EQ(last["method"].get<std::string>() + ' ' + last["target"].get<std::string>(), c.sent) << c.form;
+    EXPECT_EQ(last["body"], c.body) << c.form;
+  }
+  // --form-name chooses the form to send as --form does.
+  const ToolResult byName = RunTool(server.Url("/forms/dir/page.html") + " --form-name up --submit");
+  EXPECT_EQ(byName.status, 0) << byName.out;
+  EXPECT_EQ(server.Records().back()["target"], "/forms/up");
+
+  // An empty ACTION is no ACTION to this reading: nothing is sent.
+  const std::size_t before = server.Records().size();
+  const ToolResult empty = RunTool(server.Url("/forms/dir/page.html") + " --form empty --submit");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.out.find("so it cannot be sent"), std::string::npos) << empty.out;
+  EXPECT_EQ(server.Records().size(), before + 1);  // the page only
+}
+
+// A saved page resolves its action against --base; 301, 302 and 303 turn
+// a POST into a GET without a body, 307 sends it again.
+TEST_F(ToolWeb, RedirectsOfAPostGoOnAsBrowsersGo) {
+  struct Case {
+    const char* action;
+    std::vector<std::string> requests;
+    const char* lastBody;
+  };
+  const Case cases[] = {
+      {"post302", {"POST /post302", "GET /echo"}, ""},
+      {"post307", {"POST /post307", "POST /echo"}, "a=1"},
+  };
+  std::size_t seen = 0;
+  for (const Case& c : cases) {
+    const std::string file =
+        WriteTempPage("redirect.html", std::string("<form action=\"") + c.action + "\" method=post><input name=a value=1></form>");
+    const ToolResult relative = RunTool(file + " --form 1 --submit");
+    EXPECT_EQ(relative.status, 2) << relative.out;
+    EXPECT_NE(relative.out.find("--base"), std::string::npos) << relative.out;
+
+    const ToolResult got = RunTool(file + " --form 1 --submit --base " + server.Url("/saved.html"));
+    ASSERT_EQ(got.status, 0) << got.out;
+    const std::vector<std::string> requests = Requests();
+    ASSERT_EQ(requests.size(), seen + 2);
+    EXPECT_EQ(std::vector<std::string>(requests.begin() + seen, requests.end()), c.requests);
+    seen = requests.size();
+    EXPECT_EQ(server.Records().back()["body"], c.lastBody);
+  }
+}
+
+TEST_F(ToolWeb, CookieJarCarriesTheSessionToTheNextRun) {
+  const std::string jar = WriteTempPage("cookies.txt", "");
+  std::remove(jar.c_str());
+  ASSERT_EQ(RunTool("--cookie-jar " + jar + ' ' + server.Url("/login")).status, 0);
+  std::stringstream saved;
+  saved << std::ifstream(jar).rdbuf();
+  EXPECT_NE(saved.str().find("session\tabc123"), std::string::npos) << saved.str();
+
+  const ToolResult next = RunTool("--cookie-jar " + jar + ' ' + server.Url("/welcome") + " --output -");
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(next.out, "welcome cookie=session=abc123");
+  const ToolResult without = RunTool(server.Url("/welcome") + " --output -");
+  EXPECT_EQ(without.out, "welcome cookie=(none)");
+}
+
+// The curl command sends what --submit sends, header for header, the
+// login page's cookie included (from the jar, or written out); secrets in
+// it are *** unless --show-secrets.
+TEST_F(ToolWeb, CurlCommandSendsWhatSubmitSends) {
+  const std::string env = "PELMET_TEST_SECRET='it'\\''s \"a\" $secret' ";
+  const std::string fill = server.Url("/login") + " --form 1 --set user=bob --set-env pw=PELMET_TEST_SECRET ";
+  const ToolResult masked = RunTool(fill + "--curl", "2>&1", env);
+  ASSERT_EQ(masked.status, 0) << masked.out;
+  EXPECT_NE(masked.out.find("pw=***"), std::string::npos) << masked.out;
+  EXPECT_EQ(masked.out.find("secret"), std::string::npos) << masked.out;
+  EXPECT_NE(masked.out.find("--cookie 'session=abc123'"), std::string::npos) << masked.out;
+
+  const std::string jar = WriteTempPage("curl_cookies.txt", "");
+  for (const std::string& jarOption : {std::string(), "--cookie-jar " + jar + ' '}) {
+    std::remove(jar.c_str());
+    const ToolResult command = RunTool(jarOption + fill + "--curl --show-secrets", "2>&1", env);
+    ASSERT_EQ(command.status, 0) << command.out;
+    ASSERT_EQ(command.out.rfind("curl ", 0), 0u) << command.out;
+    const std::size_t before = server.Records().size();
+    std::unique_ptr<FILE, int (*)(FILE*)> shell(popen(command.out.c_str(), "r"), pclose);
+    char sink[4096];
+    while (std::fread(sink, 1, sizeof sink, shell.get()) > 0) {
+    }
+    ASSERT_EQ(pclose(shell.release()), 0) << command.out;
+    const json byCurl = server.Records();
+    ASSERT_EQ(byCurl.size(), before + 2) << command.out;  // the POST and the GET after its 303
+
+    std::remove(jar.c_str());
+    const ToolResult submitted = RunTool(jarOption + fill + "--submit", "2>&1", env);
+    ASSERT_EQ(submitted.status, 0) << submitted.out;
+    const json all = server.Records();
+    ASSERT_EQ(all.size(), byCurl.size() + 3);  // the page, the POST, the GET
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(all[byCurl.size() + 1 + i], byCurl[before + i]) << jarOption << i;
+    EXPECT_EQ(HeaderOf(byCurl[before], "cookie"), "session=abc123") << jarOption;
+    // The query escapes as the core escapes: apostrophes, quotes and "$" stand.
+    EXPECT_EQ(byCurl[before]["body"], "user=bob&pw=it's%20\"a\"%20$secret");
+  }
+}
+
+// Failures: one line naming the address and the cause, and a status for
+// each kind; a secret in the address stays ***.
+TEST_F(ToolWeb, FailuresGiveTheirStatusAndOneLine) {
+  struct Case {
+    std::string address;
+    int status;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {server.Url("/status/404"), 4, "the server answered with status 404"},
+      {server.Url("/status/500"), 5, "the server answered with status 500"},
+      {server.RefusedUrl(), 3, "connect"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult got = RunTool(c.address);
+    EXPECT_EQ(got.status, c.status) << c.address;
+    EXPECT_EQ(got.out.rfind("pelmet: " + c.address + ": ", 0), 0u) << got.out;
+    EXPECT_NE(got.out.find(c.cause), std::string::npos) << got.out;
+    EXPECT_EQ(got.out.find('\n'), got.out.size() - 1) << got.out;
+  }
+  const std::string file = WriteTempPage("secret_get.html", "<form action=\"/x\" method=get><input type=password name=pw></form>");
+  const ToolResult refused = RunTool(file + " --form 1 --set-env pw=PELMET_TEST_SECRET --submit --base " + server.RefusedUrl(),
+                                     "2>&1", "PELMET_TEST_SECRET=hunter2 ");
+  EXPECT_EQ(refused.status, 3) << refused.out;
+  EXPECT_NE(refused.out.find("/x?pw=***: "), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("hunter2"), std::string::npos) << refused.out;
+
+  // Even with --show-secrets, and for an answer of 404.
+  const std::string missing = WriteTempPage("secret_404.html", "<form action=\"/status/404\" method=get><input type=password name=pw></form>");
+  const ToolResult notFound = RunTool(missing + " --form 1 --set-env pw=PELMET_TEST_SECRET --show-secrets --submit --base " +
+                                          server.Url("/"), "2>&1", "PELMET_TEST_SECRET=hunter2 ");
+  EXPECT_EQ(notFound.status, 4) << notFound.out;
+  EXPECT_EQ(notFound.out, "pelmet: " + server.Url("/status/404?pw=***") + ": the server answered with status 404\n");
+}
+
+}  // namespace

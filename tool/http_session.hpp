@@ -1,0 +1,65 @@
+// The tool's side of the network: pages fetched and forms sent with
+// libcurl, one request at a time, cookies kept for the whole run.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "curl_library.hpp"
+
+namespace pelmet::tool {
+
+struct WebRequest {
+  std::string url;                   // absolute, as it goes on the wire
+  std::optional<std::string> body;   // a POST's body; none for GET
+  std::vector<std::string> headers;  // "Name: value" lines beyond libcurl's own
+  std::string referer;               // empty for none
+};
+
+struct WebResponse {
+  long status = 0;
+  std::string url;  // after the redirects
+  std::string contentType;
+  std::string body;
+};
+
+// "http://" and "https://" addresses (any case) are fetched; any other
+// name is a file.
+bool IsWebAddress(std::string_view name) noexcept;
+
+// The user agent the tool sends, also on its curl command lines.
+std::string UserAgent();
+
+class HttpSession {
+ public:
+  // `cookieJar`: a Netscape cookie file read before the first request (when
+  // it exists) and written at the end of the run.
+  explicit HttpSession(std::optional<std::string> cookieJar);
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  // Sends the request, following redirects as browsers do (a POST answered
+  // by 301, 302 or 303 goes on as a GET; 307 and 308 repeat it). Throws
+  // NetworkError naming `shownUrl` (the URL as the user may see it) when no
+  // answer came. Any thread; requests are sent one at a time.
+  WebResponse Send(const WebRequest& request, std::string_view shownUrl);
+
+  // The cookies this run holds for `url` ("a=1; b=2"), as a Cookie header
+  // sends them; empty when it holds none or has fetched nothing.
+  std::string CookiesFor(std::string_view url);
+
+ private:
+  struct HandleCloser {
+    void operator()(CURL* handle) const noexcept;
+  };
+  std::optional<std::string> cookieJar_;
+  std::mutex mutex_;
+  std::unique_ptr<CURL, HandleCloser> handle_;  // made by the first request
+};
+
+}  // namespace pelmet::tool
