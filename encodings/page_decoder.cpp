@@ -12,6 +12,7 @@
 #include <unicode/ucnv_cb.h>
 
 #include "single_byte_table.hpp"
+#include "text/resize_and_overwrite.hpp"
 
 namespace pelmet::encodings {
 
@@ -45,18 +46,6 @@ void ReplaceInvalid(const void* context, UConverterToUnicodeArgs* args, const ch
 struct CloseConverter {
   void operator()(UConverter* converter) const noexcept { ucnv_close(converter); }
 };
-
-// Gives `text` `size` units for `write` to fill without zeroing them first,
-// where the library can, and keeps the count `write` returns.
-template <class Write>
-void ResizeAndOverwrite(Text& text, std::size_t size, Write&& write) {
-#if defined(__cpp_lib_string_resize_and_overwrite)
-  text.resize_and_overwrite(size, [&](char16_t* out, std::size_t) { return write(out); });
-#else
-  text.resize(size);
-  text.resize(write(text.data()));
-#endif
-}
 
 Text DecodeMultiByte(std::string_view bytes, std::string_view name, const char* icuName) {
   UErrorCode status = U_ZERO_ERROR;

@@ -8,6 +8,7 @@
 
 #include "ordered_parallel.hpp"
 #include "page_mapping.hpp"
+#include "text/resize_and_overwrite.hpp"
 #include "text/unicode.hpp"
 
 #if defined(__SSE2__)
@@ -148,18 +149,6 @@ struct DecodedPiece {
   std::size_t at;     // where its bytes, and so its units, begin
   std::size_t units;
 };
-
-// Gives `text` `size` units for `write` to fill without zeroing them first,
-// where the library can, and keeps the count `write` returns.
-template <class Write>
-void ResizeAndOverwrite(Text& text, std::size_t size, Write&& write) {
-#if defined(__cpp_lib_string_resize_and_overwrite)
-  text.resize_and_overwrite(size, [&](char16_t* out, std::size_t) { return write(out); });
-#else
-  text.resize(size);
-  text.resize(write(text.data()));
-#endif
-}
 
 }  // namespace
 
