@@ -3,19 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <map>
-#include <memory>
+#include <sstream>
 
 #include "pelmet/encodings/code_pages.hpp"
-#include "http_session.hpp"
 #include "readable_text.hpp"
 #include "utf8.hpp"
+#include "web_address.hpp"
 
 namespace pelmet::tool {
 
@@ -28,39 +24,12 @@ FillStep NameAndValue(FillStep::Kind kind, const std::string& option, const std:
   return {kind, DecodeUtf8(argument.substr(0, equals)), DecodeUtf8(argument.substr(equals + 1))};
 }
 
-// Where --set-env and --set-file take their values from.
-enum class SecretSource { Environment, File };
-
-// The value of a --set-env variable or --set-file file ("-" standard input;
-// one trailing line break dropped). Messages never hold the value.
-std::string SecretValue(SecretSource source, const std::string& option, const std::string& from) {
-  if (source == SecretSource::Environment) {
-    const char* value = std::getenv(from.c_str());
-    if (!value) throw UsageError(option + ": the environment has no variable \"" + from + '"');
-    return value;
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
-  std::FILE* in = stdin;
-  if (from != "-") {
-    opened.reset(std::fopen(from.c_str(), "rb"));
-    if (!opened) throw UsageError(option + ": cannot read " + from + ": " + std::strerror(errno));
-    in = opened.get();
-  }
-  std::string value;
-  char block[4096];
-  while (const std::size_t got = std::fread(block, 1, sizeof block, in)) value.append(block, got);
-  if (std::ferror(in)) throw UsageError(option + ": cannot read " + from + ": " + std::strerror(errno));
-  if (value.ends_with("\r\n"))
-    value.resize(value.size() - 2);
-  else if (value.ends_with('\n'))
-    value.pop_back();
-  return value;
-}
-
 // The fill options as steps, in the order they stand on the command line.
-// Those in `secrets` take their value from where the argument says.
+// Those in `secrets` are noted in `toRead`: their value is still the name
+// of where it comes from.
 std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const CLI::Option*, FillStep::Kind>& kinds,
-                                       const std::map<const CLI::Option*, SecretSource>& secrets = {}) {
+                                       const std::map<const CLI::Option*, SecretSource>& secrets,
+                                       std::vector<SecretToRead>& toRead) {
   std::vector<FillStep> steps;
   std::map<const CLI::Option*, std::size_t> used;
   for (const CLI::Option* option : app.parse_order()) {
@@ -69,8 +38,8 @@ std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const
     const std::string& argument = option->results().at(used[option]++);
     if (const auto secret = secrets.find(option); secret != secrets.end()) {
       FillStep step = NameAndValue(kind->second, option->get_name(), argument);
-      step.value = DecodeUtf8(SecretValue(secret->second, option->get_name(), EncodeUtf8(step.value)));
       step.secret = true;
+      toRead.push_back({steps.size(), secret->second});
       steps.push_back(std::move(step));
     } else if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select ||
                kind->second == FillStep::Kind::Deselect)
@@ -92,7 +61,10 @@ std::string KnownCodePageNumbers() {
 unsigned CodePageNamed(const std::string& argument) {
   unsigned number = 0;
   const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), number);
-  if (error != std::errc() || end != argument.data() + argument.size() || !encodings::CodePageByNumber(number))
+  const auto known = encodings::KnownCodePages();
+  const bool isKnown = std::any_of(known.begin(), known.end(),
+                                   [&](const encodings::CodePageInfo& info) { return info.number == number; });
+  if (error != std::errc() || end != argument.data() + argument.size() || !isKnown)
     throw UsageError("--codepage must be one of " + KnownCodePageNumbers() + ", got \"" + argument + '"');
   return number;
 }
@@ -142,7 +114,7 @@ FormChoice::FormChoice(const std::string& argument, bool nameOnly) {
   description_ = "form " + argument;
 }
 
-std::optional<Options> ParseCommandLine(int argc, char** argv) {
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app{"Reads the HTML forms of a page and prepares their submission."};
   app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
   Options options;
@@ -228,8 +200,9 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& request) {  // --help, --version
-    app.exit(request);
-    return std::nullopt;
+    std::ostringstream printed;
+    app.exit(request, printed, printed);
+    return {std::nullopt, printed.str()};
   } catch (const CLI::ParseError& error) {
     throw UsageError(UsageMessage(app, error));
   }
@@ -264,8 +237,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   for (const std::string& argument : setFile->results())
     if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
       throw UsageError("standard input cannot be both a page and a --set-file value");
-  options.fillSteps = FillStepsInOrder(app, kinds, secrets);
-  return options;
+  options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
+  return {std::move(options), {}};
 }
 
 }  // namespace pelmet::tool

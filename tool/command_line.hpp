@@ -52,6 +52,15 @@ enum class OutputLayout {
   JsonLines,     // a line for each form, with "page", whatever the number of pages
 };
 
+// Where a --set-env or --set-file value comes from. Until the tool reads it
+// (ReadSecretValues), the fill step's value is the variable's name or the
+// file's path.
+enum class SecretSource { Environment, File };
+struct SecretToRead {
+  std::size_t step;  // in Options::fillSteps
+  SecretSource source;
+};
+
 struct Options {
   std::vector<std::string> files;         // "-" for standard input
   std::optional<std::string> filesFrom;  // a list of pages, one a line; "-" for standard input
@@ -61,6 +70,7 @@ struct Options {
   const Charset* encoding = nullptr;  // --encoding, or null
   std::optional<FormChoice> form;
   std::vector<FillStep> fillSteps;  // in command-line order; only with `form`
+  std::vector<SecretToRead> secretsToRead;  // in command-line order
   // Sending: --submit sends the --form block's request, --curl prints the
   // curl command that would; secrets show as *** unless --show-secrets.
   bool submit = false;
@@ -75,9 +85,15 @@ struct Options {
   bool SeveralPages() const noexcept { return files.size() > 1 || filesFrom.has_value(); }
 };
 
-// The options of a run. Nothing when the command line asked for --help or
-// --version, which have been printed to standard output then. Throws
-// UsageError.
-std::optional<Options> ParseCommandLine(int argc, char** argv);
+// What a command line asks for: a run, or only text for standard output
+// (--help, --version).
+struct CommandLine {
+  std::optional<Options> run;
+  std::string printed;  // without a run
+};
+
+// Reads the command line alone: no file, environment variable or stream is
+// touched, so the secrets are still to read. Throws UsageError.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 }  // namespace pelmet::tool

@@ -70,18 +70,6 @@ bool CookieFits(const std::vector<std::string_view>& fields, const UrlParts& url
 
 }  // namespace
 
-bool IsWebAddress(std::string_view name) noexcept {
-  auto startsWith = [&](std::string_view prefix) {
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      const char c = name[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
-}
-
 std::string UserAgent() { return std::string("pelmet/") + PELMET_VERSION; }
 
 void HttpSession::HandleCloser::operator()(CURL* handle) const noexcept { Curl().easy_cleanup(handle); }

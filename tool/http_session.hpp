@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curl_library.hpp"
+#include "web_address.hpp"
 
 namespace pelmet::tool {
 
@@ -26,10 +27,6 @@ struct WebResponse {
   std::string contentType;
   std::string body;
 };
-
-// "http://" and "https://" addresses (any case) are fetched; any other
-// name is a file.
-bool IsWebAddress(std::string_view name) noexcept;
 
 // The user agent the tool sends, also on its curl command lines.
 std::string UserAgent();

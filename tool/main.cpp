@@ -18,6 +18,7 @@
 #include "page_job.hpp"
 #include "page_list.hpp"
 #include "page_sending.hpp"
+#include "secret_values.hpp"
 
 namespace {
 
@@ -138,8 +139,14 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   int status = 0;
   try {
-    errno = 0;  // --help and --version write while the command line is read
-    if (const std::optional<Options> options = pelmet::tool::ParseCommandLine(argc, argv)) status = Run(*options);
+    pelmet::tool::CommandLine commandLine = pelmet::tool::ParseCommandLine(argc, argv);
+    errno = 0;
+    if (commandLine.run) {
+      pelmet::tool::ReadSecretValues(*commandLine.run);
+      status = Run(*commandLine.run);
+    } else {
+      std::cout << commandLine.printed;  // --help, --version
+    }
     FlushOutput();
   } catch (const pelmet::tool::UsageError& error) {
     std::cerr << "pelmet: " << error.what() << "; see pelmet --help\n";
