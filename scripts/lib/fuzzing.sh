@@ -3,7 +3,7 @@
 # clang, and its run-time libraries for the sanitizers and libFuzzer (the
 # packages that follow Debian's default clang, whatever its version).
 SANITIZER_PACKAGES=(clang libclang-rt-dev)
-FUZZ_TARGETS=(tag_attributes differential walk utf8)
+FUZZ_TARGETS=(tag_attributes differential walk utf8 uri_reference char_references meta_charset command_line)
 
 # Sanitizer reports end the process; leaks are reported at exit.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
@@ -37,16 +37,20 @@ build_clang() {
 FUZZ_BUILD="${PELMET_FUZZ_BUILD:-$ROOT/build-fuzz}"
 
 # Runs fuzz target $1 for $2 seconds in $3 with $4 processes side by side,
-# growing the working corpus $3/corpus from the committed seeds. Prints the
-# executions done; fails on any finding (the input is left in $3).
+# growing the working corpus $3/corpus from the committed seeds, with the
+# target's own dictionary fuzz/<target>.dict where it has one (else the
+# markup's). Prints the executions done; fails on any finding (the input is
+# left in $3).
 run_fuzzer() {
   local target="$1" seconds="$2" work="$3" processes="${4:-1}"
   local binary="$FUZZ_BUILD/fuzz/${target}_fuzzer"
+  local dict="$ROOT/fuzz/$target.dict"
+  [ -f "$dict" ] || dict="$ROOT/fuzz/html.dict"
   mkdir -p "$work/corpus"
   local pids=() status=0
   for ((i = 1; i <= processes; i++)); do
     "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -dict="$ROOT/fuzz/html.dict" -artifact_prefix="$work/" \
+      -dict="$dict" -artifact_prefix="$work/" \
       "$work/corpus" "$ROOT/fuzz/corpus/$target" >"$work/log.$i" 2>&1 &
     pids+=($!)
   done
