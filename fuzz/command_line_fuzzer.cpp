@@ -1,7 +1,7 @@
 // The tool's command line on any arguments: the input split at NUL bytes is
 // the argument list after the program's name. Reading it gives a run, the
 // text of --help or --version, or a usage error of one line (the tool's
-// status 2); any other exception or a crash is a finding. A run must hold
+// status 2) without control characters; any other exception or a crash is a finding. A run must hold
 // together as the tool relies on it.
 #include <algorithm>
 #include <cstdint>
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "without a run, the help or the version is printed");
   } catch (const UsageError& error) {
     const std::string message = error.what();
-    Require(!message.empty() && message.find('\n') == std::string::npos, "a usage error is one line");
+    Require(!message.empty(), "a usage error says something");
+    for (const char c : message) Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a usage error is one line of no controls");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "command line broken: %s escaped\n", error.what());
     std::abort();

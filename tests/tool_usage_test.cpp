@@ -51,6 +51,14 @@ TEST(ToolUsage, UsageErrorsAreOneLineWithStatus2) {
       {"--form 0 " + kPage, "pelmet: --form counts forms from 1, got \"0\"" + help},
       {"--form 000 " + kPage, "pelmet: --form counts forms from 1, got \"000\"" + help},
       {"--form '' " + kPage, "pelmet: --form needs a form's number (from 1) or its NAME, got an empty argument" + help},
+      // Line breaks and control characters in arguments are shown escaped.
+      {"\"$(printf -- '--help\\nx')\" " + kPage, "pelmet: unknown option --help\\nx" + help},
+      {"\"$(printf -- '-\\033[31m')\" " + kPage, "pelmet: unknown option -\\u{1B}[31m" + help},
+      {"--form 1 --set \"$(printf 'q\\nr')\" " + kPage, "pelmet: --set needs NAME=VALUE, got \"q\\nr\"" + help},
+      {"--encoding \"$(printf 'a\\tb\\033c')\" " + kPage,
+       "pelmet: --encoding names no encoding known here: \"a\\tb\\u{1B}c\"" + help},
+      {"--codepage \"$(printf '1\\r2')\" " + kPage, codePages + "\"1\\r2\"" + help},
+      {"--json=\"$(printf 'a\\tb')\" " + kPage, "pelmet: Could not convert: --json = a\\tb" + help},
   };
   for (const Row& row : rows) {
     const Result result = RunTool(row.arguments, "2>&1 >/dev/null");

@@ -80,6 +80,10 @@ TEST(ToolWebUsage, SendingOptionsThatCannotGoTogetherAreUsageErrors) {
       {"--base /here " + page, "pelmet: --base must be an http or https URL" + help},
       {"--form 1 --set-env q=PELMET_NO_SUCH_VARIABLE " + page,
        "pelmet: --set-env: the environment has no variable \"PELMET_NO_SUCH_VARIABLE\"" + help},
+      {"--form 1 --set-env \"q=$(printf 'A\\nB')\" " + page,
+       "pelmet: --set-env: the environment has no variable \"A\\nB\"" + help},
+      {"--form 1 --set-file \"q=$(printf '/no/such\\tfile')\" " + page,
+       "pelmet: --set-file: cannot read /no/such\\tfile: No such file or directory" + help},
       {"--form 1 --set-file q=- -", "pelmet: standard input cannot be both a page and a --set-file value" + help},
   };
   for (const auto& [arguments, message] : cases) {

@@ -20,7 +20,7 @@ namespace {
 // NAME=VALUE, split at the first "=".
 FillStep NameAndValue(FillStep::Kind kind, const std::string& option, const std::string& argument) {
   const std::size_t equals = argument.find('=');
-  if (equals == std::string::npos) throw UsageError(option + " needs NAME=VALUE, got \"" + argument + '"');
+  if (equals == std::string::npos) throw UsageError(option + " needs NAME=VALUE, got " + QuotedArgument(argument));
   return {kind, DecodeUtf8(argument.substr(0, equals)), DecodeUtf8(argument.substr(equals + 1))};
 }
 
@@ -65,13 +65,13 @@ unsigned CodePageNamed(const std::string& argument) {
   const bool isKnown = std::any_of(known.begin(), known.end(),
                                    [&](const encodings::CodePageInfo& info) { return info.number == number; });
   if (error != std::errc() || end != argument.data() + argument.size() || !isKnown)
-    throw UsageError("--codepage must be one of " + KnownCodePageNumbers() + ", got \"" + argument + '"');
+    throw UsageError("--codepage must be one of " + KnownCodePageNumbers() + ", got " + QuotedArgument(argument));
   return number;
 }
 
 const Charset* EncodingNamed(const std::string& label) {
   const Charset* charset = CharsetByLabel(label);
-  if (!charset) throw UsageError("--encoding names no encoding known here: \"" + label + '"');
+  if (!charset) throw UsageError("--encoding names no encoding known here: " + QuotedArgument(label));
   return charset;
 }
 
@@ -79,7 +79,7 @@ const Charset* EncodingNamed(const std::string& label) {
 // first: an unknown option is the likeliest cause of any error.
 std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
   for (const std::string& extra : app.remaining())
-    if (extra.size() > 1 && extra[0] == '-') return "unknown option " + extra.substr(0, extra.find('='));
+    if (extra.size() > 1 && extra[0] == '-') return "unknown option " + Readable(DecodeUtf8(extra.substr(0, extra.find('='))));
   std::string message = error.what();
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
     // "--form: 1 required TEXT missing", "--form: At Most 1 required but received 2"
@@ -87,11 +87,14 @@ std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
     if (message.ends_with(" missing")) return option + " needs a value";
     if (message.find("At Most") != std::string::npos) return option + " may be given only once";
   }
+  // CLI11 writes some messages on several lines, and quotes arguments as given.
   std::replace(message.begin(), message.end(), '\n', ' ');
-  return message;
+  return Readable(DecodeUtf8(message));
 }
 
 }  // namespace
+
+std::string QuotedArgument(const std::string& argument) { return Quoted(DecodeUtf8(argument)); }
 
 FormChoice::FormChoice(const std::string& argument, bool nameOnly) {
   if (nameOnly) {  // --form-name: a name even when it is all digits, or empty

@@ -21,6 +21,11 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An argument as a usage message shows it: in double quotes, with line
+// breaks and other control characters escaped, so that the message stays
+// one line and sends nothing to the terminal.
+std::string QuotedArgument(const std::string& argument);
+
 // --form: a block's number (digits, from 1) or a form's NAME; --form-name:
 // a form's NAME whatever it looks like (`nameOnly`).
 class FormChoice {

@@ -7,29 +7,36 @@
 #include <memory>
 #include <string>
 
+#include "readable_text.hpp"
 #include "utf8.hpp"
 
 namespace pelmet::tool {
 
 namespace {
 
+// Taken at once, before anything else can change errno.
+UsageError CannotRead(const std::string& from) {
+  const int error = errno;
+  return UsageError("--set-file: cannot read " + Readable(DecodeUtf8(from)) + ": " + std::strerror(error));
+}
+
 std::string SecretValue(SecretSource source, const std::string& from) {
   if (source == SecretSource::Environment) {
     const char* value = std::getenv(from.c_str());
-    if (!value) throw UsageError("--set-env: the environment has no variable \"" + from + '"');
+    if (!value) throw UsageError("--set-env: the environment has no variable " + QuotedArgument(from));
     return value;
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(nullptr, std::fclose);
   std::FILE* in = stdin;
   if (from != "-") {
     opened.reset(std::fopen(from.c_str(), "rb"));
-    if (!opened) throw UsageError("--set-file: cannot read " + from + ": " + std::strerror(errno));
+    if (!opened) throw CannotRead(from);
     in = opened.get();
   }
   std::string value;
   char block[4096];
   while (const std::size_t got = std::fread(block, 1, sizeof block, in)) value.append(block, got);
-  if (std::ferror(in)) throw UsageError("--set-file: cannot read " + from + ": " + std::strerror(errno));
+  if (std::ferror(in)) throw CannotRead(from);
   if (value.ends_with("\r\n"))
     value.resize(value.size() - 2);
   else if (value.ends_with('\n'))
