@@ -175,6 +175,27 @@ TEST(ToolBatch, ListLinesNameThePagesExactly) {
   EXPECT_EQ(json::parse(lines[2])["page"], spaced);
 }
 
+// Names given as arguments are taken as written, whatever they look like:
+// "[a,b]" is one name, not a list of two.
+TEST(ToolBatch, ArgumentsNameThePagesExactly) {
+  const std::string directory = std::filesystem::path(WriteTempPage("batch_dir_probe", "")).parent_path();
+  const std::string prefix = "pelmet_" + std::to_string(getpid()) + '_';
+  const std::string bracketed = "[" + prefix + "b]";
+  const std::string listed = "[" + prefix + "b," + prefix + "b]";
+  WriteTempPage("b", "<form action=/plain></form>");
+  WriteTempPage("b]", "<form action=/wrong></form>");
+  std::ofstream(directory + '/' + bracketed) << "<form action=/bracketed></form>";
+  std::ofstream(directory + '/' + listed) << "<form action=/listed></form>";
+  const Result result = RunTool("--json '" + bracketed + "' '" + listed + "'", "2>&1", "cd '" + directory + "' && ");
+  ASSERT_EQ(result.status, 0) << result.out;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u) << result.out;
+  EXPECT_EQ(json::parse(lines[0])["page"], bracketed);
+  EXPECT_EQ(json::parse(lines[0])["forms"][0]["action"], "/bracketed") << lines[0];
+  EXPECT_EQ(json::parse(lines[1])["page"], listed);
+  EXPECT_EQ(json::parse(lines[1])["forms"][0]["action"], "/listed") << lines[1];
+}
+
 // A page large enough to be described on all threads, between small ones,
 // gives what its run alone gives.
 TEST(ToolBatch, ALargePageAmongSmallOnes) {

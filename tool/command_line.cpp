@@ -121,8 +121,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app{"Reads the HTML forms of a page and prepares their submission."};
   app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
   Options options;
+  // Each FILE as written. CLI11's list positional would take "[a,b]" as
+  // two names and "[2]" as the file "2"; one that expects more names than
+  // any command line holds, without list syntax, takes every name as it is
+  // (and its help reads the same).
   app.add_option("FILE", options.files,
-                 "Page files to read, - for standard input, or http:// and https:// addresses to fetch");
+                 "Page files to read, - for standard input, or http:// and https:// addresses to fetch")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->expected(CLI::detail::expected_max_vector_size - 1, CLI::detail::expected_max_vector_size)
+      ->allow_extra_args(false);
   app.add_option("--files-from", options.filesFrom,
                  "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
       ->type_name("LIST");
