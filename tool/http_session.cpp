@@ -1,6 +1,7 @@
 #include "http_session.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "transfer_failure.hpp"
@@ -25,6 +26,7 @@ struct Transfer {
   std::size_t headerBytes = 0;  // of the answer coming now
   bool headersTooLarge = false;
   std::string location;  // that answer's Location, as sent
+  curl_off_t declaredLength = -1;  // that answer's Content-Length, -1 for none
 };
 
 // The body, decompressed; a page past kLargestBody stops the transfer
@@ -67,17 +69,25 @@ std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* tr
   if (line.starts_with("HTTP/")) {
     to.headerBytes = 0;
     to.location.clear();
+    to.declaredLength = -1;
   }
   to.headerBytes += bytes;
   if (to.headerBytes > kLargestHeaders) {
     to.headersTooLarge = true;
     return 0;
   }
-  if (StartsWithNoCase(line, "location:")) {
-    std::string_view value = line.substr(9);
+  auto valueAfter = [&](std::size_t nameSize) {
+    std::string_view value = line.substr(nameSize);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
-    to.location = value;
+    return value;
+  };
+  if (StartsWithNoCase(line, "location:")) to.location = valueAfter(9);
+  if (StartsWithNoCase(line, "content-length:")) {
+    const std::string_view value = valueAfter(15);
+    curl_off_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    to.declaredLength = error == std::errc() && end == value.data() + value.size() ? length : -1;
   }
   return bytes;
 }
@@ -211,7 +221,7 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
     failure.headersTooLarge = transfer.headersTooLarge;
     curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &failure.status);
     failure.location = transfer.location;
-    curl.easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &failure.declaredLength);
+    failure.declaredLength = transfer.declaredLength;
     curl_off_t connectTime = 0;
     failure.connected = (curl.easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0) ||
                         failure.status != 0;
