@@ -90,7 +90,10 @@ TEST(ToolHostileWeb, EveryMisbehaviourHasItsDefinedResult) {
     if (c.status == 3) {
       // One line: "pelmet: ADDRESS: CAUSE".
       const std::string prefix = "pelmet: " + address + ": ";
-      ASSERT_EQ(got.out.rfind(prefix, 0), 0u);
+      if (got.out.rfind(prefix, 0) != 0) {
+        ADD_FAILURE() << "not an error line naming the address";
+        continue;
+      }
       EXPECT_EQ(got.out.find('\n'), got.out.size() - 1);
       const std::string cause = got.out.substr(prefix.size(), got.out.size() - prefix.size() - 1);
       const std::string& wanted = c.expected.front();
