@@ -34,7 +34,8 @@ Paths (the query string is ignored):
   /redirect-unparsable  302 to http://[::1
   /redirect-bad-port    302 to http://127.0.0.1:99999/
   /redirect-loop        302 to itself
-  /odd-cookies          cookies with odd attributes, and a small page
+  /odd-cookies          cookies with odd attributes, and a small page with
+                        a GET form to /cookies
   /cookies              the request's Cookie header exactly, "" when none
 The HTTPS port answers the same paths.
 """
@@ -77,7 +78,10 @@ UNKNOWN_CHARSET_PAGE = (
 # Ten bytes, then a form a client must not read.
 LONG_LENGTH_BODY = b"0123456789<form name=beyond><input name=past></form>".ljust(1000, b" ")
 
-SMALL_PAGE = b"<html><body><p>cookies set</p></body></html>"
+# Its form leads to /cookies, so that a client can send it and show what
+# it sends back.
+SMALL_PAGE = (b"<html><body><p>cookies set</p>"
+              b"<form name=back action=\"/cookies\" method=get></form></body></html>")
 
 ODD_COOKIES = [
     "plain=1; Path=/",
