@@ -45,6 +45,7 @@ void CheckRun(const Options& options, const std::vector<std::string>& arguments)
   for (const FillStep& step : options.fillSteps) secrets += step.secret;
   Require(secrets == options.secretsToRead.size(), "every secret step is to be read");
   if (options.encoding) Require(options.encoding->codePage != 0, "an encoding has a code page");
+  Require(options.timeout.count() >= 1 && options.timeout.count() <= 86'400'000, "a timeout of up to a day");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ cd "$root"
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
-  cmake ninja-build python3 locales libicu-dev
+  cmake ninja-build python3 locales libicu-dev openssl
 # Each suite names its loader: once wine32 is installed, Debian's `wine`
 # wrapper (and `wineboot` and `winepath`, which go through it) always starts
 # the 32-bit loader, which cannot run at all on a host without 32-bit support.
@@ -141,6 +141,31 @@ run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
   stop_web_server
 }
 
+# Pelmet.WebClient against a misbehaving server: endless, slow, oversized and
+# malformed answers, bad redirects, odd cookies and a self-signed certificate.
+run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
+  local dir=$1 system=$2
+  local ports="$root/$dir/hostile_web_server.ports"
+  rm -f "$ports"
+  python3 "$root/tests/server/hostile_web_server.py" "$ports" --max-requests 100 --max-seconds 300 \
+    >"$root/$dir/hostile_web_server.log" 2>&1 &
+  web_server_pid=$!
+  local waited
+  for waited in $(seq 100); do
+    [[ -s $ports ]] && break
+    sleep 0.1
+  done
+  if [[ -s $ports ]]; then
+    local port tls_port
+    read -r port tls_port <"$ports"
+    run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
+      "$(windows_path "$root/tests/server/web_hostile.vbs")" "$port" "$tls_port" wine
+  else
+    fail "the hostile web test server did not start (tried $waited times)"
+  fi
+  stop_web_server
+}
+
 run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine loader>
   local dir=$1 system=$2 loader=$3
   local prefix="$root/$dir/wine-prefix"
@@ -169,6 +194,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
   run_web_suite "$dir" "$system" "$loader"
+  run_hostile_web_suite "$dir" "$system"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true

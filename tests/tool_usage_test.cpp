@@ -59,6 +59,8 @@ TEST(ToolUsage, UsageErrorsAreOneLineWithStatus2) {
        "pelmet: --encoding names no encoding known here: \"a\\tb\\u{1B}c\"" + help},
       {"--codepage \"$(printf '1\\r2')\" " + kPage, codePages + "\"1\\r2\"" + help},
       {"--json=\"$(printf 'a\\tb')\" " + kPage, "pelmet: Could not convert: --json = a\\tb" + help},
+      {"--timeout \"$(printf '1\\t')\" " + kPage,
+       "pelmet: --timeout needs a number of seconds above 0 and at most 86400, got \"1\\t\"" + help},
   };
   for (const Row& row : rows) {
     const Result result = RunTool(row.arguments, "2>&1 >/dev/null");
