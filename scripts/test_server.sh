@@ -113,11 +113,12 @@ stop_web_server() {
 }
 trap stop_web_server EXIT
 
-run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
-  local dir=$1 system=$2 loader=$3
+# Sets the caller's `port` and `refused` from the server's port file.
+start_web_server() {  # start_web_server <build dir> <max requests> <max seconds>
+  local dir=$1
   local ports="$root/$dir/web_server.ports"
   rm -f "$ports"
-  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 400 --max-seconds 300 \
+  python3 "$root/tests/server/web_server.py" "$ports" --max-requests "$2" --max-seconds "$3" \
     >"$root/$dir/web_server.log" 2>&1 &
   web_server_pid=$!
   local waited
@@ -128,16 +129,31 @@ run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
   if [[ ! -s $ports ]]; then
     fail "the web test server did not start (tried $waited times)"
     stop_web_server
-    return
+    return 1
   fi
-  local port refused
   read -r port refused <"$ports"
+}
+
+run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
+  local dir=$1 system=$2 loader=$3
+  local port refused
+  start_web_server "$dir" 400 300 || return 0
   local script
   for script in web.vbs web.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
       "$(windows_path "$root/tests/server/$script")" "$port" "$refused"
   done
   run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$refused"
+  stop_web_server
+}
+
+# Pelmet.WebClient over 10,000 calls on one client and over 10,000 clients:
+# 27,000 requests when every call is answered (about a minute here).
+run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
+  local dir=$1 dll=$2
+  local port refused
+  start_web_server "$dir" 27500 240 || return 0
+  run_checked web_lifetime "$(windows_path "$root/$dir/pelmet_server_web_lifetime.exe")" "$dll" "$port"
   stop_web_server
 }
 
@@ -169,6 +185,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
   run_web_suite "$dir" "$system" "$loader"
+  run_web_lifetime "$dir" "$dll"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true
