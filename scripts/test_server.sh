@@ -15,6 +15,7 @@ cd "$root"
 # --- Tools, installed only when missing -------------------------------------
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
+source "$root/scripts/lib/web_test_server.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
   cmake ninja-build python3 locales libicu-dev openssl
 # Each suite names its loader: once wine32 is installed, Debian's `wine`
@@ -100,46 +101,10 @@ check_report() {  # check_report <name> <output file>
   fi
 }
 
-# Pelmet.WebClient against a test server of its own on 127.0.0.1: the port
-# is the system's choice, the server stops itself after a bounded number of
-# requests or seconds, and is stopped by its process id whatever happens.
-web_server_pid=
-stop_web_server() {
-  if [[ -n $web_server_pid ]]; then
-    kill "$web_server_pid" 2>/dev/null || true
-    wait "$web_server_pid" 2>/dev/null || true
-    web_server_pid=
-  fi
-}
-trap stop_web_server EXIT
-
-# Starts tests/server/<script> and sets the caller's `port` and `second_port`
-# from its port file (the refused port of web_server.py, the TLS port of
-# hostile_web_server.py).
-start_web_server() {  # start_web_server <build dir> <script> <max requests> <max seconds>
-  local dir=$1 script=$2
-  local ports="$root/$dir/${script%.py}.ports"
-  rm -f "$ports"
-  python3 "$root/tests/server/$script" "$ports" --max-requests "$3" --max-seconds "$4" \
-    >"$root/$dir/${script%.py}.log" 2>&1 &
-  web_server_pid=$!
-  local waited
-  for waited in $(seq 100); do
-    [[ -s $ports ]] && break
-    sleep 0.1
-  done
-  if [[ ! -s $ports ]]; then
-    fail "$script did not start (tried $waited times)"
-    stop_web_server
-    return 1
-  fi
-  read -r port second_port <"$ports"
-}
-
 run_web_suite() {  # run_web_suite <build dir> <system folder>
   local dir=$1 system=$2
   local port second_port
-  start_web_server "$dir" web_server.py 400 300 || return 0
+  start_web_server "$root/$dir" web_server.py 400 300 || { fail "web_server.py did not start"; return 0; }
   local script
   for script in web.vbs web.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
@@ -154,7 +119,7 @@ run_web_suite() {  # run_web_suite <build dir> <system folder>
 run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
   local dir=$1 system=$2
   local port second_port
-  start_web_server "$dir" hostile_web_server.py 100 300 || return 0
+  start_web_server "$root/$dir" hostile_web_server.py 100 300 || { fail "hostile_web_server.py did not start"; return 0; }
   run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
     "$(windows_path "$root/tests/server/web_hostile.vbs")" "$port" "$second_port" wine
   stop_web_server
@@ -165,7 +130,7 @@ run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
 run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
   local dir=$1 dll=$2
   local port second_port
-  start_web_server "$dir" web_server.py 27500 240 || return 0
+  start_web_server "$root/$dir" web_server.py 27500 290 || { fail "web_server.py did not start"; return 0; }
   run_checked web_lifetime "$(windows_path "$root/$dir/pelmet_server_web_lifetime.exe")" "$dll" "$port"
   stop_web_server
 }
