@@ -22,4 +22,16 @@ Text Repeat(TextView piece, std::size_t count);
 // ASCII text as UTF-16.
 Text Widen(std::string_view ascii);
 
+// A relative path of `count` dot segments, "../" and "./" mixed with
+// "a/../" pairs, that climbs one level per five of them.
+Text DotSegments(std::size_t count);
+
+// Text of `count` character references: named with and without ";",
+// numeric in decimal and hex, out of range, unknown names, "&" alone.
+Text CharacterReferences(std::size_t count);
+
+// `bytes` bytes of <meta> tags that declare no known encoding: tags
+// without ">", attributes without values, "charset=" over and over.
+std::string MetaTags(std::size_t bytes);
+
 }  // namespace pelmet::bench
