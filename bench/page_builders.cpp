@@ -121,12 +121,16 @@ Text CharacterReferences(std::size_t count) {
   return Repeat(kSixteen, count / 16);
 }
 
-std::string MetaTags(std::size_t bytes) {
+std::string MetaTags(std::size_t bytes, std::string_view declaration) {
   constexpr std::string_view kPiece =
       "<meta charset=bogus charset=koi8-r name content http-equiv=content-type content='charset=none'>"
       "<META content charset= <meta/charset <meta http-equiv content=\"text/html; charset=\" x>\n";
   std::string page;
   page.reserve(bytes + kPiece.size());
+  if (!declaration.empty()) {
+    while (page.size() + kPiece.size() + declaration.size() <= 1024) page += kPiece;
+    page += declaration;
+  }
   while (page.size() < bytes) page += kPiece;
   page.resize(bytes);
   return page;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "pelmet/text.hpp"
 
@@ -31,7 +32,9 @@ Text DotSegments(std::size_t count);
 Text CharacterReferences(std::size_t count);
 
 // `bytes` bytes of <meta> tags that declare no known encoding: tags
-// without ">", attributes without values, "charset=" over and over.
-std::string MetaTags(std::size_t bytes);
+// without ">", attributes without values, "charset=" over and over. A
+// `declaration` ("<meta charset=euc-kr>") comes after as many of them as
+// leave it within the first 1024 bytes.
+std::string MetaTags(std::size_t bytes, std::string_view declaration = {});
 
 }  // namespace pelmet::bench
