@@ -28,12 +28,12 @@ void DotSegmentsInOneReference(benchmark::State& state) {
   const Text base = u"http://example.com/" + Repeat(u"dir/", n / 10) + u"page.html?q=1";
   const Text reference = DotSegments(n) + u"end?x#f";
   Text target = ResolveReference(base, reference);
+  if (target != u"http://example.com/end?x#f") state.SkipWithError("the reference resolved to another target");
   for (auto _ : state) {
     target = ResolveReference(base, reference);
     benchmark::DoNotOptimize(target.data());
   }
   SetSize(state, (base.size() + reference.size()) * sizeof(char16_t));
-  state.counters["target"] = static_cast<double>(target.size());
 }
 
 // n character references of every kind, decoded as text and as an
