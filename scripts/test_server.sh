@@ -16,7 +16,7 @@ cd "$root"
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
-  cmake ninja-build python3 locales libicu-dev
+  cmake ninja-build python3 locales libicu-dev openssl
 # Each suite names its loader: once wine32 is installed, Debian's `wine`
 # wrapper (and `wineboot` and `winepath`, which go through it) always starts
 # the 32-bit loader, which cannot run at all on a host without 32-bit support.
@@ -113,31 +113,60 @@ stop_web_server() {
 }
 trap stop_web_server EXIT
 
-run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
-  local dir=$1 system=$2 loader=$3
-  local ports="$root/$dir/web_server.ports"
+# Starts tests/server/<script> and sets the caller's `port` and `second_port`
+# from its port file (the refused port of web_server.py, the TLS port of
+# hostile_web_server.py).
+start_web_server() {  # start_web_server <build dir> <script> <max requests> <max seconds>
+  local dir=$1 script=$2
+  local ports="$root/$dir/${script%.py}.ports"
   rm -f "$ports"
-  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 400 --max-seconds 300 \
-    >"$root/$dir/web_server.log" 2>&1 &
+  python3 "$root/tests/server/$script" "$ports" --max-requests "$3" --max-seconds "$4" \
+    >"$root/$dir/${script%.py}.log" 2>&1 &
   web_server_pid=$!
   local waited
-  for waited in $(seq 50); do
+  for waited in $(seq 100); do
     [[ -s $ports ]] && break
     sleep 0.1
   done
   if [[ ! -s $ports ]]; then
-    fail "the web test server did not start (tried $waited times)"
+    fail "$script did not start (tried $waited times)"
     stop_web_server
-    return
+    return 1
   fi
-  local port refused
-  read -r port refused <"$ports"
+  read -r port second_port <"$ports"
+}
+
+run_web_suite() {  # run_web_suite <build dir> <system folder>
+  local dir=$1 system=$2
+  local port second_port
+  start_web_server "$dir" web_server.py 400 300 || return 0
   local script
   for script in web.vbs web.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(windows_path "$root/tests/server/$script")" "$port" "$refused"
+      "$(windows_path "$root/tests/server/$script")" "$port" "$second_port"
   done
-  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$refused"
+  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$second_port"
+  stop_web_server
+}
+
+# Pelmet.WebClient against a misbehaving server: endless, slow, oversized and
+# malformed answers, bad redirects, odd cookies and a self-signed certificate.
+run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
+  local dir=$1 system=$2
+  local port second_port
+  start_web_server "$dir" hostile_web_server.py 100 300 || return 0
+  run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
+    "$(windows_path "$root/tests/server/web_hostile.vbs")" "$port" "$second_port" wine
+  stop_web_server
+}
+
+# Pelmet.WebClient over 10,000 calls on one client and over 10,000 clients:
+# 27,000 requests when every call is answered (about a minute here).
+run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
+  local dir=$1 dll=$2
+  local port second_port
+  start_web_server "$dir" web_server.py 27500 240 || return 0
+  run_checked web_lifetime "$(windows_path "$root/$dir/pelmet_server_web_lifetime.exe")" "$dll" "$port"
   stop_web_server
 }
 
@@ -168,7 +197,9 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   done
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
-  run_web_suite "$dir" "$system" "$loader"
+  run_web_suite "$dir" "$system"
+  run_hostile_web_suite "$dir" "$system"
+  run_web_lifetime "$dir" "$dll"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,16 @@ const Charset* EncodingNamed(const std::string& label) {
   const Charset* charset = CharsetByLabel(label);
   if (!charset) throw UsageError("--encoding names no encoding known here: \"" + label + '"');
   return charset;
+}
+
+// --timeout: seconds above 0, fractions too, at most a day.
+std::chrono::milliseconds TimeoutOf(const std::string& argument) {
+  constexpr double kMostSeconds = 86400;
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
+  if (error != std::errc() || end != argument.data() + argument.size() || !(seconds > 0) || seconds > kMostSeconds)
+    throw UsageError("--timeout needs a number of seconds above 0 and at most 86400, got \"" + argument + '"');
+  return std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
 }
 
 // One line for what CLI11 found wrong. Arguments CLI11 did not know come
@@ -224,6 +235,13 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
                  "Save the body of the answer (--submit) or the fetched page to FILE (- standard output) "
                  "instead of describing it")
       ->type_name("FILE");
+  std::optional<std::string> timeout;
+  app.add_option("--timeout", timeout,
+                 "Give up on a request that takes longer than SECONDS, redirects and all (default 30)")
+      ->type_name("SECONDS");
+  app.add_flag("--insecure", options.insecure,
+               "Read https pages without checking the server's certificate: explicit and unsafe, "
+               "anyone on the way may read and change them");
 
   try {
     app.parse(argc, argv);
@@ -249,6 +267,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
   else
     options.layout = several ? OutputLayout::ReadableEach : OutputLayout::Readable;
   if (codePage) options.codePage = CodePageNamed(*codePage);
+  if (timeout) options.timeout = TimeoutOf(*timeout);
   if (encoding) options.encoding = EncodingNamed(*encoding);
   if (form) options.form.emplace(*form);
   if (formName) options.form.emplace(*formName, true);

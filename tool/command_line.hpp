@@ -2,6 +2,7 @@
 // what is wrong with it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -69,6 +70,8 @@ struct Options {
   std::optional<std::string> cookieJar;  // Netscape cookie file, loaded and saved
   std::optional<std::string> base;       // the URL a page file's relative action resolves against
   std::optional<std::string> output;     // the fetched or answered body goes here, "-" for standard output
+  std::chrono::milliseconds timeout{30'000};  // the most a request may take
+  bool insecure = false;                    // https without checking certificates
 
   bool Json() const noexcept { return layout != OutputLayout::Readable && layout != OutputLayout::ReadableEach; }
   // Whether the run may read more than one page.

@@ -111,10 +111,12 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 std::string CurlCommand(const WebRequest& request, const std::optional<std::string>& cookieJar,
-                        const std::string& cookies) {
-  // --globoff: brackets and braces in the URL are the URL's own.
-  std::string command = "curl --silent --show-error --globoff --location --max-redirs 20 --user-agent " +
+                        const std::string& cookies, bool insecure) {
+  // --globoff: brackets and braces in the URL are the URL's own;
+  // --compressed: the tool asks for compressed answers too.
+  std::string command = "curl --silent --show-error --globoff --location --max-redirs 20 --compressed --user-agent " +
                         ShellQuoted(UserAgent());
+  if (insecure) command += " --insecure";
   if (!request.referer.empty()) command += " --referer " + ShellQuoted(request.referer);
   if (cookieJar)
     command += " --cookie " + ShellQuoted(*cookieJar) + " --cookie-jar " + ShellQuoted(*cookieJar);

@@ -1,15 +1,16 @@
 #include "http_session.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+
+#include "transfer_failure.hpp"
 
 namespace pelmet::tool {
 
 namespace {
 
-// Redirects a run follows before it gives up, as browsers do.
-constexpr long kMostRedirects = 20;
-constexpr long kConnectSeconds = 30;
+constexpr std::chrono::milliseconds kConnectTimeout{30'000};
 // A transfer that moves less than a byte a second for this long has stalled.
 constexpr long kStalledSeconds = 60;
 
@@ -17,9 +18,78 @@ struct SlistFree {
   void operator()(curl_slist* list) const noexcept { Curl().slist_free_all(list); }
 };
 
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
+// One request's answer as it comes, held within the tool's bounds.
+struct Transfer {
+  explicit Transfer(std::string& into) : body(&into) {}
+  std::string* body;
+  bool bodyTooLarge = false;
+  std::size_t headerBytes = 0;  // of the answer coming now
+  bool headersTooLarge = false;
+  std::string location;  // that answer's Location, as sent
+  curl_off_t declaredLength = -1;  // that answer's Content-Length, -1 for none
+};
+
+// The body, decompressed; a page past kLargestBody stops the transfer
+// (returning less than it got makes libcurl stop with a write error).
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* transfer) {
+  Transfer& to = *static_cast<Transfer*>(transfer);
+  const std::size_t bytes = size * count;
+  if (bytes > kLargestBody - to.body->size()) {
+    to.bodyTooLarge = true;
+    return 0;
+  }
+  // Grown in powers of two up to the bound itself: a string's own growth
+  // may double a capacity just under the bound to nearly twice it.
+  std::string& body = *to.body;
+  if (body.size() + bytes > body.capacity()) {
+    std::size_t capacity = std::size_t{64} << 10;
+    while (capacity < body.size() + bytes) capacity *= 2;
+    body.reserve(std::min(kLargestBody, capacity));
+  }
+  body.append(data, bytes);
+  return bytes;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// A header line of an answer (a status line starts the next answer, after
+// a redirect or a 100 Continue): counted against kLargestHeaders, and its
+// Location kept for the messages about redirects.
+std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* transfer) {
+  Transfer& to = *static_cast<Transfer*>(transfer);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (line.starts_with("HTTP/")) {
+    to.headerBytes = 0;
+    to.location.clear();
+    to.declaredLength = -1;
+  }
+  to.headerBytes += bytes;
+  if (to.headerBytes > kLargestHeaders) {
+    to.headersTooLarge = true;
+    return 0;
+  }
+  auto valueAfter = [&](std::size_t nameSize) {
+    std::string_view value = line.substr(nameSize);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+    return value;
+  };
+  if (StartsWithNoCase(line, "location:")) to.location = valueAfter(9);
+  if (StartsWithNoCase(line, "content-length:")) {
+    const std::string_view value = valueAfter(15);
+    curl_off_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    to.declaredLength = error == std::errc() && end == value.data() + value.size() ? length : -1;
+  }
+  return bytes;
 }
 
 void Check(CURLcode code) {
@@ -71,22 +141,14 @@ bool CookieFits(const std::vector<std::string_view>& fields, const UrlParts& url
 }  // namespace
 
 bool IsWebAddress(std::string_view name) noexcept {
-  auto startsWith = [&](std::string_view prefix) {
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      const char c = name[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
+  return StartsWithNoCase(name, "http://") || StartsWithNoCase(name, "https://");
 }
 
 std::string UserAgent() { return std::string("pelmet/") + PELMET_VERSION; }
 
 void HttpSession::HandleCloser::operator()(CURL* handle) const noexcept { Curl().easy_cleanup(handle); }
 
-HttpSession::HttpSession(std::optional<std::string> cookieJar) : cookieJar_(std::move(cookieJar)) {}
+HttpSession::HttpSession(SessionSettings settings) : settings_(std::move(settings)) {}
 
 HttpSession::~HttpSession() = default;  // closing the handle writes the cookie jar
 
@@ -98,21 +160,33 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
     if (!handle_) throw NetworkError("cannot start libcurl");
     CURL* handle = handle_.get();
     // The cookie engine: "" keeps cookies for the run only.
-    Check(curl.easy_setopt(handle, CURLOPT_COOKIEFILE, cookieJar_ ? cookieJar_->c_str() : ""));
-    if (cookieJar_) Check(curl.easy_setopt(handle, CURLOPT_COOKIEJAR, cookieJar_->c_str()));
+    const std::optional<std::string>& jar = settings_.cookieJar;
+    Check(curl.easy_setopt(handle, CURLOPT_COOKIEFILE, jar ? jar->c_str() : ""));
+    if (jar) Check(curl.easy_setopt(handle, CURLOPT_COOKIEJAR, jar->c_str()));
     Check(curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
     Check(curl.easy_setopt(handle, CURLOPT_MAXREDIRS, kMostRedirects));
     Check(curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
     Check(curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     Check(curl.easy_setopt(handle, CURLOPT_USERAGENT, UserAgent().c_str()));
-    Check(curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds));
+    Check(curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count())));
+    Check(curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.timeout.count())));
+    // Compressed pages are welcome; the bound holds for what they expand to.
+    Check(curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, ""));
+    // A declared length past the bound is refused before the body comes.
+    Check(curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kLargestBody)));
+    if (settings_.insecure) {
+      Check(curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L));
+      Check(curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L));
+    }
     Check(curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L));
     Check(curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStalledSeconds));
     Check(curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
     Check(curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody));
+    Check(curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeader));
   }
   CURL* handle = handle_.get();
   WebResponse response;
+  Transfer transfer(response.body);
   char error[CURL_ERROR_SIZE] = "";
   std::unique_ptr<curl_slist, SlistFree> headers;
   for (const std::string& line : request.headers) {
@@ -123,7 +197,8 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
   }
   Check(curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str()));
   Check(curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, error));
-  Check(curl.easy_setopt(handle, CURLOPT_WRITEDATA, &response.body));
+  Check(curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer));
+  Check(curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer));
   Check(curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()));
   Check(curl.easy_setopt(handle, CURLOPT_REFERER, request.referer.empty() ? nullptr : request.referer.c_str()));
   if (request.body) {
@@ -137,8 +212,23 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
   curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   curl.easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
   curl.easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-  if (code != CURLE_OK)
-    throw NetworkError(std::string(shownUrl) + ": " + (error[0] ? error : curl.easy_strerror(code)));
+  curl.easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
+  if (code != CURLE_OK) {
+    FailedTransfer failure;
+    failure.code = code;
+    failure.libcurlText = error[0] ? error : curl.easy_strerror(code);
+    failure.bodyTooLarge = transfer.bodyTooLarge;
+    failure.headersTooLarge = transfer.headersTooLarge;
+    curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &failure.status);
+    failure.location = transfer.location;
+    failure.declaredLength = transfer.declaredLength;
+    curl_off_t connectTime = 0;
+    failure.connected = (curl.easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0) ||
+                        failure.status != 0;
+    failure.timeout = settings_.timeout;
+    failure.connectTimeout = std::min(kConnectTimeout, settings_.timeout);
+    throw NetworkError(std::string(shownUrl) + ": " + DescribeFailure(failure));
+  }
   char* url = nullptr;
   char* contentType = nullptr;
   curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);

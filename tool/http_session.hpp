@@ -2,6 +2,8 @@
 // libcurl, one request at a time, cookies kept for the whole run.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +14,26 @@
 #include "curl_library.hpp"
 
 namespace pelmet::tool {
+
+// The most a response body may hold once decompressed: a larger page ends
+// the request with an error rather than take the memory.
+constexpr std::size_t kLargestBody = std::size_t{64} << 20;
+// Redirects a request follows before it gives up, as browsers do.
+constexpr long kMostRedirects = 20;
+// The most an answer's header lines may hold together (below libcurl's own
+// bound, so that the tool says what happened).
+constexpr std::size_t kLargestHeaders = std::size_t{256} << 10;
+
+// How the run talks to servers.
+struct SessionSettings {
+  // A Netscape cookie file read before the first request (when it exists)
+  // and written at the end of the run.
+  std::optional<std::string> cookieJar;
+  // The most a request may take, redirects and all.
+  std::chrono::milliseconds timeout{30'000};
+  // HTTPS without checking the server's certificate: explicit and unsafe.
+  bool insecure = false;
+};
 
 struct WebRequest {
   std::string url;                   // absolute, as it goes on the wire
@@ -36,9 +58,7 @@ std::string UserAgent();
 
 class HttpSession {
  public:
-  // `cookieJar`: a Netscape cookie file read before the first request (when
-  // it exists) and written at the end of the run.
-  explicit HttpSession(std::optional<std::string> cookieJar);
+  explicit HttpSession(SessionSettings settings);
   ~HttpSession();
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;
@@ -46,7 +66,9 @@ class HttpSession {
   // Sends the request, following redirects as browsers do (a POST answered
   // by 301, 302 or 303 goes on as a GET; 307 and 308 repeat it). Throws
   // NetworkError naming `shownUrl` (the URL as the user may see it) when no
-  // answer came. Any thread; requests are sent one at a time.
+  // whole answer came: none at all, one larger than kLargestBody, one that
+  // took longer than the timeout, a redirect that cannot be followed. Any
+  // thread; requests are sent one at a time.
   WebResponse Send(const WebRequest& request, std::string_view shownUrl);
 
   // The cookies this run holds for `url` ("a=1; b=2"), as a Cookie header
@@ -57,7 +79,7 @@ class HttpSession {
   struct HandleCloser {
     void operator()(CURL* handle) const noexcept;
   };
-  std::optional<std::string> cookieJar_;
+  SessionSettings settings_;
   std::mutex mutex_;
   std::unique_ptr<CURL, HandleCloser> handle_;  // made by the first request
 };

@@ -73,7 +73,7 @@ constexpr std::chrono::milliseconds kAloneFor{1};
 // of 4xx and 5xx; the other pages are described all the same, and the run
 // ends with the highest status of its pages.
 int Run(const Options& options) {
-  pelmet::tool::HttpSession session(options.cookieJar);
+  pelmet::tool::HttpSession session({options.cookieJar, options.timeout, options.insecure});
   if (options.submit || options.curl || options.output) {
     PageWork page = pelmet::tool::SendPage(options, session);
     if (!page.warning.empty()) std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());

@@ -110,11 +110,30 @@ std::optional<PageError> StatusError(const WebResponse& response) {
                    response.url + ": the server answered with status " + std::to_string(response.status));
 }
 
+std::string JoinedWarnings(std::string first, const std::string& second) {
+  if (first.empty()) return second;
+  if (!second.empty()) first += "; " + second;
+  return first;
+}
+
 LoadedPage DecodeResponse(WebResponse&& response, const Options& options) {
   const std::string_view body = response.body;
-  const PageEncoding encoding =
-      ChoosePageEncoding(body.substr(0, kPrescanBytes), options.encoding, CharsetOfContentType(response.contentType));
-  return {DecodeInEncoding(body, encoding), encoding, std::move(response.url)};
+  const Charset* transport = CharsetOfContentType(response.contentType);
+  const PageEncoding encoding = ChoosePageEncoding(body.substr(0, kPrescanBytes), options.encoding, transport);
+  LoadedPage loaded;
+  loaded.text = DecodeInEncoding(body, encoding);
+  loaded.encoding = encoding;
+  loaded.url = std::move(response.url);
+  // A charset the server names but nobody knows would have been the page's
+  // encoding: say which one read it instead.
+  std::string lower = response.contentType;
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const bool namedOne = lower.find("charset") != std::string::npos;
+  if (namedOne && !transport && encoding.source != EncodingSource::ByteOrderMark &&
+      encoding.source != EncodingSource::CommandLine)
+    loaded.warning = "the Content-Type \"" + response.contentType + "\" names no charset known here; read as " +
+                     std::string(encoding.charset->name) + " (from " + SourceText(encoding.source) + ')';
+  return loaded;
 }
 
 LoadedPage LoadPage(const std::string& name, const Options& options, HttpSession& session) {
@@ -130,7 +149,7 @@ LoadedPage LoadPage(const std::string& name, const Options& options, HttpSession
   }
   try {
     EncodedPage read = ReadEncodedPage(name, options.encoding);
-    return {std::move(read.text), read.encoding, {}};
+    return {std::move(read.text), read.encoding, {}, {}};
   } catch (const std::exception& error) {
     throw PageError(kPageFailed, error.what());  // it names the page
   }
@@ -141,15 +160,19 @@ PageWork DescribeLoadedPage(std::string name, LoadedPage loaded, const Options& 
   page.name = std::move(name);
   page.encoding = loaded.encoding;
   page.codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
+  auto named = [&](std::string warning) {
+    return warning.empty() || !options.SeveralPages() ? warning : page.name + ": " + warning;
+  };
   if (loaded.text.size() >= kLargePageUnits && !options.form) {
     page.largeText = std::move(loaded.text);
+    page.warning = named(std::move(loaded.warning));
     return page;
   }
   if (std::optional<std::string> error = Describe(page, loaded.text, options, 1, page.output, {})) {
     page.error = options.SeveralPages() ? page.name + ": " + *error : std::move(*error);
     page.status = kPageFailed;
   }
-  if (!page.warning.empty() && options.SeveralPages()) page.warning = page.name + ": " + page.warning;
+  page.warning = named(JoinedWarnings(std::move(loaded.warning), page.warning));
   return page;
 }
 

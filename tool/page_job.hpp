@@ -52,7 +52,11 @@ struct LoadedPage {
   Text text;
   PageEncoding encoding;
   std::string url;  // where a fetched page came from, after redirects; empty for a file
+  std::string warning;  // how it came to be read as it was, when that needs saying
 };
+
+// Two warnings as one line; either may be empty.
+std::string JoinedWarnings(std::string first, const std::string& second);
 
 // A page file read, or a page fetched over `session` (http and https
 // addresses; a 4xx or 5xx answer is an error). Throws PageError.

@@ -62,10 +62,12 @@ PageWork Sent(const Options& options, HttpSession& session, std::string& warning
   const std::string& name = options.files.front();
   LoadedPage page = LoadPage(name, options, session);
   const WebRequest shown = ChosenRequest(page, options, true, &warning);
+  warning = JoinedWarnings(page.warning, warning);
   if (options.curl) {
     PageWork work;
     work.name = name;
-    work.output = CurlCommand(shown, options.cookieJar, options.cookieJar ? std::string() : session.CookiesFor(shown.url));
+    work.output = CurlCommand(shown, options.cookieJar, options.cookieJar ? std::string() : session.CookiesFor(shown.url),
+                              options.insecure);
     return work;
   }
   const WebRequest request = ChosenRequest(page, options, false);
@@ -107,7 +109,7 @@ PageWork SendPage(const Options& options, HttpSession& session) {
       return work;
     }
     PageWork work = Sent(options, session, warning);
-    work.warning = std::move(warning);
+    work.warning = JoinedWarnings(std::move(warning), work.warning);
     return work;
   } catch (const PageError& error) {
     PageWork work;

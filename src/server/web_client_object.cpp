@@ -108,6 +108,15 @@ class WebClientObject final : public Implements<WebClientObject, ::_WebClient, I
       client_.Session().SetTimeoutSeconds(value);
     });
   }
+  HRESULT STDMETHODCALLTYPE get_AllowInvalidCertificates(VARIANT_BOOL* out) override {
+    if (!out) return E_POINTER;
+    *out = client_.Session().AllowInvalidCertificates() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowInvalidCertificates(VARIANT_BOOL value) override {
+    client_.Session().SetAllowInvalidCertificates(value != VARIANT_FALSE);
+    return S_OK;
+  }
 
  private:
   ~WebClientObject() = default;  // only through the last Release

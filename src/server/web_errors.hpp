@@ -19,6 +19,7 @@ enum class WebError {
   TooManyRedirects = 31007,
   Network = 31008,         // any other failure of the connection or the answer
   FormNotSubmittable = 31009,
+  ResponseTooLarge = 31010,  // a body above kMaxResponseBytes (web_session.hpp)
 };
 
 // "<what>: <url>" plus the detail when there is one, as an automation error.

@@ -7,13 +7,17 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "text/unicode.hpp"
 #include "text/ascii.hpp"
 #include "pelmet/uri_reference.hpp"
+#include "deadline_thread.hpp"
 #include "web_errors.hpp"
 
 namespace pelmet::server {
@@ -21,6 +25,8 @@ namespace pelmet::server {
 namespace {
 
 constexpr int kMaxRedirects = 20;
+// Windows' own default, set for implementations that have another.
+constexpr DWORD kMaxHeaderBytes = 64 * 1024;
 constexpr wchar_t kDefaultAgent[] = L"Pelmet WebClient/4.0";
 
 struct CloseInternet {
@@ -97,6 +103,34 @@ Text AsciiUrl(TextView url) {
   return out;
 }
 
+// Why an authority cannot be sent as it is, or nothing: a bracketed host
+// must be closed, and a port, when given, is 1 to 65535 (an empty one is
+// the scheme's).
+const char* AuthorityFault(TextView authority) noexcept {
+  const std::size_t at = authority.rfind(u'@');
+  TextView hostPort = at == TextView::npos ? authority : authority.substr(at + 1);
+  if (hostPort.starts_with(u'[')) {
+    const std::size_t closing = hostPort.find(u']');
+    if (closing == TextView::npos) return "The URL's host has no closing bracket";
+    hostPort.remove_prefix(closing + 1);
+    if (!hostPort.empty() && hostPort.front() != u':') return "The URL's host is followed by text that is not a port";
+  } else if (hostPort.find_first_of(u"[]") != TextView::npos) {
+    return "The URL's host has a bracket";
+  }
+  const std::size_t colon = hostPort.rfind(u':');
+  if (colon == TextView::npos) return nullptr;
+  const TextView digits = hostPort.substr(colon + 1);
+  if (digits.empty()) return nullptr;
+  constexpr const char* kBadPort = "The URL's port is not a number from 1 to 65535";
+  long port = 0;
+  for (const char16_t c : digits) {
+    if (c < u'0' || c > u'9') return kBadPort;
+    port = port * 10 + (c - u'0');
+    if (port > 65535) return kBadPort;
+  }
+  return port > 0 ? nullptr : kBadPort;
+}
+
 // The URL as it is sent: absolute, http or https, no fragment.
 Text CheckedUrl(TextView given) {
   UriReference parts = SplitUriReference(given);
@@ -105,6 +139,7 @@ Text CheckedUrl(TextView given) {
     throw MakeWebError(WebError::UnsupportedScheme, "The URL's scheme is neither http nor https", given);
   if (!parts.scheme || !parts.authority || parts.authority->empty())
     throw MakeWebError(WebError::BadUrl, "The URL is not an absolute http or https URL", given);
+  if (const char* fault = AuthorityFault(*parts.authority)) throw MakeWebError(WebError::BadUrl, fault, given);
   parts.fragment.reset();
   return AsciiUrl(JoinUriReference(parts));
 }
@@ -142,40 +177,63 @@ bool IsRedirect(long status) noexcept {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-}  // namespace
+// A length in decimal digits, or nothing for any other text; saturates.
+std::optional<std::uint64_t> ParseLength(TextView text) noexcept {
+  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value > (UINT64_MAX - 9) / 10 ? UINT64_MAX : value * 10 + (c - u'0');
+  }
+  return value;
+}
 
-class WebSession::Handles {
- public:
-  InternetHandle session;
+std::string Count(std::uint64_t n) { return std::to_string(n); }
+
+// What one exchange needs, copied, so that one left running past its
+// deadline owns all it touches.
+struct Exchange {
+  std::shared_ptr<void> session;
+  WebRequest request;
+  Text userAgent;
+  bool allowInvalidCertificates = false;
+  std::optional<Deadline> deadline;
+  // Results.
+  WebResponse response;
+  std::optional<Text> redirectTo;  // the resolved Location of a redirect
+
+  void Run();
+
+ private:
+  // Gives each wait the time left; fails once there is none.
+  void LimitWaits(HINTERNET req, TextView url) const;
+  void CheckDeadline(TextView url) const;
+  void ReadBody(HINTERNET req, TextView url, bool decompressing);
 };
 
-WebSession::WebSession() : handles_(std::make_unique<Handles>()), userAgent_(u"Pelmet WebClient/4.0") {
-  handles_->session.reset(WinHttpOpen(kDefaultAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                      WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!handles_->session) ThrowLastError(u"");
+[[noreturn]] void ThrowTimeout(TextView url) {
+  throw MakeWebError(WebError::Timeout, "The request took longer than its Timeout", url);
 }
 
-WebSession::~WebSession() = default;
-
-WebResponse WebSession::Send(WebRequest request) {
-  for (int redirects = 0;; ++redirects) {
-    std::optional<Text> next;
-    WebResponse response = SendOnce(request, next);
-    // A redirect without a Location is the answer itself.
-    if (!next) return response;
-    if (redirects == kMaxRedirects)
-      throw MakeWebError(WebError::TooManyRedirects, "More than 20 redirects", request.url);
-    if (response.status == 303 || ((response.status == 301 || response.status == 302) &&
-                                   request.method == u"POST")) {
-      request.method = u"GET";
-      request.body.clear();
-      request.headers = WithoutHeader(request.headers, u"Content-Type");
-    }
-    request.url = std::move(*next);
-  }
+void Exchange::CheckDeadline(TextView url) const {
+  if (deadline && std::chrono::steady_clock::now() >= *deadline) ThrowTimeout(url);
 }
 
-WebResponse WebSession::SendOnce(const WebRequest& request, std::optional<Text>& redirectTo) {
+void Exchange::LimitWaits(HINTERNET req, TextView url) const {
+  if (!deadline) return;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      *deadline - std::chrono::steady_clock::now()).count();
+  if (left <= 0) ThrowTimeout(url);
+  const int ms = static_cast<int>(std::min<long long>(left, INT_MAX));
+  Require(WinHttpSetTimeouts(req, ms, ms, ms, ms), url);
+  DWORD responseMs = static_cast<DWORD>(ms);
+  // Not every implementation knows this one; the receive timeout then stands in.
+  WinHttpSetOption(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof responseMs);
+}
+
+void Exchange::Run() {
   const Text url = CheckedUrl(request.url);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
@@ -189,7 +247,7 @@ WebResponse WebSession::SendOnce(const WebRequest& request, std::optional<Text>&
   target += path;
   target.append(reinterpret_cast<const char16_t*>(parts.lpszExtraInfo), parts.dwExtraInfoLength);
 
-  const InternetHandle connection(WinHttpConnect(handles_->session.get(), Wide(host), parts.nPort, 0));
+  const InternetHandle connection(WinHttpConnect(session.get(), Wide(host), parts.nPort, 0));
   if (!connection) ThrowLastError(url);
   DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
   if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= WINHTTP_FLAG_SECURE;
@@ -201,13 +259,25 @@ WebResponse WebSession::SendOnce(const WebRequest& request, std::optional<Text>&
 
   DWORD feature = WINHTTP_DISABLE_REDIRECTS;
   Require(WinHttpSetOption(req, WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature), url);
-  const int ms = static_cast<int>(std::min<long>(std::max<long>(timeoutSeconds_, 0), INT_MAX / 1000) * 1000);
-  Require(WinHttpSetTimeouts(req, ms, ms, ms, ms), url);
+  DWORD headerBytes = kMaxHeaderBytes;
+  // Best effort: an implementation without the option has its own rule.
+  WinHttpSetOption(req, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerBytes, sizeof headerBytes);
+  // Compressed answers only where WinHTTP expands them itself; elsewhere
+  // none is asked for.
+  DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
+  const bool decompressing =
+      WinHttpSetOption(req, WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
+  if (allowInvalidCertificates && (flags & WINHTTP_FLAG_SECURE)) {
+    DWORD ignore = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                   SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
+    Require(WinHttpSetOption(req, WINHTTP_OPTION_SECURITY_FLAGS, &ignore, sizeof ignore), url);
+  }
+  if (!deadline) Require(WinHttpSetTimeouts(req, 0, 0, 0, 0), url);
 
   Text headers = request.headers;
-  if (!userAgent_.empty()) {
+  if (!userAgent.empty()) {
     headers = WithoutHeader(headers, u"User-Agent");
-    headers.append(u"User-Agent: ").append(userAgent_).append(u"\r\n");
+    headers.append(u"User-Agent: ").append(userAgent).append(u"\r\n");
   }
   if (!headers.empty())
     Require(WinHttpAddRequestHeaders(req, Wide(headers), static_cast<DWORD>(headers.size()),
@@ -215,10 +285,12 @@ WebResponse WebSession::SendOnce(const WebRequest& request, std::optional<Text>&
             url);
   const auto length = static_cast<DWORD>(request.body.size());
   void* body = length ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
+  LimitWaits(req, url);
   Require(WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0), url);
+  LimitWaits(req, url);
   Require(WinHttpReceiveResponse(req, nullptr), url);
+  CheckDeadline(url);
 
-  WebResponse response;
   DWORD status = 0;
   DWORD size = sizeof status;
   Require(WinHttpQueryHeaders(req, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -236,19 +308,91 @@ WebResponse WebSession::SendOnce(const WebRequest& request, std::optional<Text>&
     const Text location = QueryText(req, WINHTTP_QUERY_LOCATION);
     if (!location.empty()) redirectTo = ResolveReference(request.url, location);
   }
+  ReadBody(req, url, decompressing);
+}
 
+void Exchange::ReadBody(HINTERNET req, TextView url, bool decompressing) {
+  // A Content-Length counts the bytes on the wire: compressed ones when
+  // WinHTTP expands them, and then it cannot be checked here.
+  const Text encoding = QueryText(req, WINHTTP_QUERY_CONTENT_ENCODING);
+  const bool expanded = decompressing && !encoding.empty() && !EqualFoldingAscii<char16_t>(encoding, u"identity");
+  std::optional<std::uint64_t> declared;
+  if (!expanded && response.status != 204 && response.status != 304)
+    declared = ParseLength(QueryText(req, WINHTTP_QUERY_CONTENT_LENGTH));
+  const auto tooLarge = [&] {
+    return MakeWebError(WebError::ResponseTooLarge,
+                        "The response is larger than " + Count(kMaxResponseBytes) + " bytes", url);
+  };
+  if (declared && *declared > kMaxResponseBytes) throw tooLarge();
+
+  std::string& body = response.body;
   for (;;) {
+    // A body longer than its Content-Length ends there.
+    if (declared && body.size() == *declared) break;
     DWORD available = 0;
+    LimitWaits(req, url);
     Require(WinHttpQueryDataAvailable(req, &available), url);
+    CheckDeadline(url);
     if (available == 0) break;
-    const std::size_t at = response.body.size();
-    response.body.resize(at + available);
+    std::size_t want = available;
+    if (declared) want = std::min<std::uint64_t>(want, *declared - body.size());
+    // One byte past the limit tells a body at the limit from one above it.
+    want = std::min(want, kMaxResponseBytes + 1 - body.size());
+    const std::size_t at = body.size();
+    body.resize(at + want);
     DWORD read = 0;
-    Require(WinHttpReadData(req, response.body.data() + at, available, &read), url);
-    response.body.resize(at + read);
+    LimitWaits(req, url);
+    Require(WinHttpReadData(req, body.data() + at, static_cast<DWORD>(want), &read), url);
+    body.resize(at + read);
+    if (body.size() > kMaxResponseBytes) throw tooLarge();
+    CheckDeadline(url);
     if (read == 0) break;
   }
-  return response;
+  if (declared && body.size() < *declared)
+    throw MakeWebError(WebError::Network, "The connection closed before the whole body arrived", url,
+                       Count(body.size()) + " of " + Count(*declared) + " bytes");
+}
+
+}  // namespace
+
+WebSession::WebSession() : userAgent_(u"Pelmet WebClient/4.0") {
+  session_.reset(WinHttpOpen(kDefaultAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0),
+                 CloseInternet{});
+  if (!session_) ThrowLastError(u"");
+}
+
+WebSession::~WebSession() = default;
+
+WebResponse WebSession::Send(WebRequest request) {
+  std::optional<Deadline> deadline;
+  if (timeoutSeconds_ > 0)
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
+  for (int redirects = 0;; ++redirects) {
+    auto exchange = std::make_shared<Exchange>();
+    exchange->session = session_;
+    exchange->request = request;
+    exchange->userAgent = userAgent_;
+    exchange->allowInvalidCertificates = allowInvalidCertificates_;
+    exchange->deadline = deadline;
+    if (!deadline) {
+      exchange->Run();
+    } else if (!RunUntil([exchange] { exchange->Run(); }, *deadline)) {
+      ThrowTimeout(request.url);
+    }
+    WebResponse& response = exchange->response;
+    // A redirect without a Location is the answer itself.
+    if (!exchange->redirectTo) return std::move(response);
+    if (redirects == kMaxRedirects)
+      throw MakeWebError(WebError::TooManyRedirects, "More than 20 redirects", request.url);
+    if (response.status == 303 || ((response.status == 301 || response.status == 302) &&
+                                   request.method == u"POST")) {
+      request.method = u"GET";
+      request.body.clear();
+      request.headers = WithoutHeader(request.headers, u"Content-Type");
+    }
+    request.url = std::move(*exchange->redirectTo);
+  }
 }
 
 }  // namespace pelmet::server

@@ -2,6 +2,7 @@
 // do, and keeps the cookies its servers set for as long as it lives.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct WebResponse {
   std::string body;
 };
 
+// The most body bytes a response may have, after decompression.
+inline constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
+
 class WebSession {
  public:
   WebSession();
@@ -36,23 +40,27 @@ class WebSession {
   // Sends the request and follows up to 20 redirects: 301, 302 and 303 turn a
   // POST into a GET without a body, 307 and 308 repeat it. Throws
   // AutomationError (web_errors.hpp) for a URL that cannot be sent, a
-  // network failure or too many redirects; HTTP error statuses are answers.
+  // network failure, too many redirects, a body above kMaxResponseBytes or
+  // one shorter than its Content-Length, or the timeout; HTTP error
+  // statuses are answers.
   WebResponse Send(WebRequest request);
 
   void SetUserAgent(TextView agent) { userAgent_ = agent; }
   const Text& UserAgent() const noexcept { return userAgent_; }
-  // Seconds for each of resolving, connecting, sending and receiving; 0 waits forever.
+  // Seconds for the whole of Send, redirects included; 0 waits forever.
   void SetTimeoutSeconds(long seconds) noexcept { timeoutSeconds_ = seconds; }
   long TimeoutSeconds() const noexcept { return timeoutSeconds_; }
+  // Accepts HTTPS certificates of unknown issuers, other names or outside
+  // their dates. Unsafe: anyone between the client and the server can
+  // read and change the exchange.
+  void SetAllowInvalidCertificates(bool allow) noexcept { allowInvalidCertificates_ = allow; }
+  bool AllowInvalidCertificates() const noexcept { return allowInvalidCertificates_; }
 
  private:
-  class Handles;
-  // One exchange; `redirectTo` receives the resolved Location of a redirect.
-  WebResponse SendOnce(const WebRequest& request, std::optional<Text>& redirectTo);
-
-  std::unique_ptr<Handles> handles_;
+  std::shared_ptr<void> session_;  // shared with exchanges still running past their deadline
   Text userAgent_;
   long timeoutSeconds_ = 30;
+  bool allowInvalidCertificates_ = false;
 };
 
 }  // namespace pelmet::server

@@ -145,6 +145,23 @@ void CheckClient(const std::wstring& base, const std::wstring& refused) {
           Narrow(description));
   }
 
+  {
+    // The newest member comes last, after the thirteen before it.
+    VARIANT_BOOL allow = VARIANT_TRUE;
+    Check("AllowInvalidCertificates False by default",
+          SUCCEEDED(web->get_AllowInvalidCertificates(&allow)) && allow == VARIANT_FALSE);
+    web->put_AllowInvalidCertificates(VARIANT_TRUE);
+    Check("AllowInvalidCertificates put through the function table",
+          SUCCEEDED(web->get_AllowInvalidCertificates(&allow)) && allow == VARIANT_TRUE);
+    Ptr<IDispatch> byName;
+    web->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&byName.p));
+    LPOLESTR member[] = {const_cast<LPOLESTR>(L"allowinvalidcertificates")};
+    DISPID dispid = 0;
+    Check("AllowInvalidCertificates is DISPID 14",
+          SUCCEEDED(byName->GetIDsOfNames(IID_NULL, member, 1, 0x0409, &dispid)) && dispid == 14,
+          std::to_string(dispid));
+  }
+
   // As VBScript calls: by name, the argument a reference to a VARIANT.
   Ptr<IDispatch> dispatch;
   web->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch.p));

@@ -1,7 +1,8 @@
-// The recording test server (tests/server/web_server.py) run for one test:
-// on 127.0.0.1, on a port the system picks, its requests bounded in number
-// and time, and stopped by its process id when the test ends, whatever
-// happens.
+// A test server run for one test: the recording one
+// (tests/server/web_server.py) or another script that takes the same
+// arguments and writes its port file the same way. On 127.0.0.1, on ports
+// the system picks, its requests bounded in number and time, and stopped by
+// its process id when the test ends, whatever happens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,20 +22,22 @@ namespace pelmet::testing_support {
 
 class TestWebServer {
  public:
-  TestWebServer() {
+  // `script`: a file of the repository.
+  explicit TestWebServer(const char* script = "tests/server/web_server.py") {
     static int count = 0;
     portFile_ = ::testing::TempDir() + "pelmet_web_" + std::to_string(getpid()) + '_' + std::to_string(++count);
     std::remove(portFile_.c_str());
-    const std::string script = SourceFile("tests/server/web_server.py");
+    const std::string path = SourceFile(script);
     pid_ = fork();
     if (pid_ == 0) {
-      execlp("python3", "python3", script.c_str(), portFile_.c_str(), "--max-requests", "100", "--max-seconds",
+      execlp("python3", "python3", path.c_str(), portFile_.c_str(), "--max-requests", "100", "--max-seconds",
              "120", static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Ready once the port file is there (it is written whole, then renamed).
-    for (int tries = 0; tries < 200 && pid_ > 0; ++tries) {
-      if (std::ifstream ports(portFile_); ports >> port_ >> refusedPort_) return;
+    // Ready once the port file is there (it is written whole, then renamed);
+    // a server may first make a certificate and the like, on a busy machine.
+    for (int tries = 0; tries < 600 && pid_ > 0; ++tries) {
+      if (std::ifstream ports(portFile_); ports >> port_ >> secondPort_) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ADD_FAILURE() << "the test web server did not start";
@@ -51,8 +54,13 @@ class TestWebServer {
 
   bool Running() const { return port_ != 0; }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  // An address on this machine where nothing listens.
-  std::string RefusedUrl() const { return "http://127.0.0.1:" + std::to_string(refusedPort_) + "/"; }
+  // The port file's second port. web_server.py: a port on this machine
+  // where nothing listens.
+  std::string RefusedUrl() const { return "http://127.0.0.1:" + std::to_string(secondPort_) + "/"; }
+  // hostile_web_server.py: its HTTPS port.
+  std::string SecureUrl(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(secondPort_) + path;
+  }
 
   // Every request the server recorded, in order: method, target, headers
   // ([name, value] pairs, in order), body.
@@ -74,7 +82,7 @@ class TestWebServer {
   std::string portFile_;
   pid_t pid_ = -1;
   int port_ = 0;
-  int refusedPort_ = 0;
+  int secondPort_ = 0;
 };
 
 // One header's value in a record, or "" when it has none.

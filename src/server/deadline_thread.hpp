@@ -1,0 +1,21 @@
+// Work that must not keep its caller past a deadline. Some WinHTTP
+// implementations bound each receive of a response's headers but not their
+// whole: a server that trickles them would hold a caller for as long as it
+// likes. The work runs on a thread of its own and the caller stops waiting
+// at the deadline.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace pelmet::server {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Runs `work` on a new thread and waits for it until `deadline`. Returns
+// true when it finished in time, having rethrown what it threw; false when
+// the deadline came first. Late work runs on by itself, so it must own all
+// it touches; its thread keeps this module loaded until it ends.
+bool RunUntil(std::function<void()> work, Deadline deadline);
+
+}  // namespace pelmet::server
