@@ -4,13 +4,12 @@
 // at a megabyte or more, past the sizes where caches decide the speed.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "doubling_sizes.hpp"
 #include "form_notes.hpp"
 #include "page_builders.hpp"
 #include "scan/tag_attributes.hpp"
@@ -31,15 +30,6 @@ void RunWalkOn(benchmark::State& state, const PageOfSize& build) {
   for (auto _ : state) benchmark::DoNotOptimize(WalkForms(page));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size() * sizeof(char16_t)));
   state.SetComplexityN(static_cast<std::int64_t>(n));
-}
-
-// Sizes n, 2n, 4n and 8n, so that every step doubles the input. With
-// PELMET_BENCH_SHORT set (bench/doubling --short, in the test command) every
-// size is a quarter: a quadratic step still shows, in a fraction of the time.
-void Doubling(benchmark::internal::Benchmark* family, std::int64_t smallest) {
-  if (std::getenv("PELMET_BENCH_SHORT")) smallest = std::max<std::int64_t>(1, smallest / 4);
-  for (std::int64_t n = smallest; n <= smallest * 8; n *= 2) family->Arg(n);
-  family->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 }
 
 void Family(const char* name, std::int64_t smallest, PageOfSize build) {

@@ -107,4 +107,33 @@ Text Repeat(TextView piece, std::size_t count) {
   return out;
 }
 
+Text DotSegments(std::size_t count) {
+  // Five dot segments: "a" comes and goes, "." stays put, "b" comes and
+  // goes, the last ".." takes one level off what came before.
+  return Repeat(u"a/.././b/.././../", count / 5);
+}
+
+Text CharacterReferences(std::size_t count) {
+  // Sixteen references, the last name longer than any known one.
+  constexpr TextView kSixteen =
+      u"&amp;&#233;&#x20AC;&#X1F600;&notit;&copy=2&lt &bogus; & &#; &AElig&CounterClockwiseContourIntegral;"
+      u"&#99999999999;&#xD800;&#128;&abcdefghijklmnopqrstuvwxyzABCDEFGHIJ x ";
+  return Repeat(kSixteen, count / 16);
+}
+
+std::string MetaTags(std::size_t bytes, std::string_view declaration) {
+  constexpr std::string_view kPiece =
+      "<meta charset=bogus charset=koi8-r name content http-equiv=content-type content='charset=none'>"
+      "<META content charset= <meta/charset <meta http-equiv content=\"text/html; charset=\" x>\n";
+  std::string page;
+  page.reserve(bytes + kPiece.size());
+  if (!declaration.empty()) {
+    while (page.size() + kPiece.size() + declaration.size() <= 1024) page += kPiece;
+    page += declaration;
+  }
+  while (page.size() < bytes) page += kPiece;
+  page.resize(bytes);
+  return page;
+}
+
 }  // namespace pelmet::bench

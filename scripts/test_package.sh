@@ -24,6 +24,7 @@ cd "$root"
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
 source "$root/scripts/lib/version.sh"
+source "$root/scripts/lib/web_test_server.sh"
 ensure_packages wine wine64 msitools unzip python3
 
 version=$(pelmet_version "$root")
@@ -152,34 +153,13 @@ expect_examples() {  # expect_examples <label> <system folder of cscript> <examp
   done
 }
 
-# Pelmet.WebClient logs in on a test server of its own on 127.0.0.1 (the port
-# is the system's choice; it stops itself after a bounded number of requests
-# or seconds, and is stopped by its process id whatever happens).
-web_server_pid=
-stop_web_server() {
-  if [[ -n $web_server_pid ]]; then
-    kill "$web_server_pid" 2>/dev/null || true
-    wait "$web_server_pid" 2>/dev/null || true
-    web_server_pid=
-  fi
-}
-trap stop_web_server EXIT
+# Pelmet.WebClient logs in on a test server of its own on 127.0.0.1.
 expect_login() {  # expect_login <label> <system folder of cscript> <examples folder (Windows)>
-  local ports=$work/web_server.ports port refused waited script
-  rm -f "$ports"
-  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 20 --max-seconds 120 \
-    >"$work/web_server.log" 2>&1 &
-  web_server_pid=$!
-  for waited in $(seq 50); do
-    [[ -s $ports ]] && break
-    sleep 0.1
-  done
-  if [[ ! -s $ports ]]; then
-    fail "$1: the web test server starts (waited $waited times)"
-    stop_web_server
+  local port second_port script
+  if ! start_web_server "$work" web_server.py 20 120; then
+    fail "$1: the web test server starts"
     return
   fi
-  read -r port refused <"$ports"
   printf '%s\n' "Login form: POST /dologin" "200 http://127.0.0.1:$port/welcome" \
     "welcome cookie=session=abc123" >"$work/login.expected"
   for script in login.vbs login.js; do

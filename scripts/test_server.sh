@@ -15,6 +15,7 @@ cd "$root"
 # --- Tools, installed only when missing -------------------------------------
 source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
+source "$root/scripts/lib/web_test_server.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
   cmake ninja-build python3 locales libicu-dev openssl
 # Each suite names its loader: once wine32 is installed, Debian's `wine`
@@ -100,44 +101,16 @@ check_report() {  # check_report <name> <output file>
   fi
 }
 
-# Pelmet.WebClient against a test server of its own on 127.0.0.1: the port
-# is the system's choice, the server stops itself after a bounded number of
-# requests or seconds, and is stopped by its process id whatever happens.
-web_server_pid=
-stop_web_server() {
-  if [[ -n $web_server_pid ]]; then
-    kill "$web_server_pid" 2>/dev/null || true
-    wait "$web_server_pid" 2>/dev/null || true
-    web_server_pid=
-  fi
-}
-trap stop_web_server EXIT
-
-run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
-  local dir=$1 system=$2 loader=$3
-  local ports="$root/$dir/web_server.ports"
-  rm -f "$ports"
-  python3 "$root/tests/server/web_server.py" "$ports" --max-requests 400 --max-seconds 300 \
-    >"$root/$dir/web_server.log" 2>&1 &
-  web_server_pid=$!
-  local waited
-  for waited in $(seq 50); do
-    [[ -s $ports ]] && break
-    sleep 0.1
-  done
-  if [[ ! -s $ports ]]; then
-    fail "the web test server did not start (tried $waited times)"
-    stop_web_server
-    return
-  fi
-  local port refused
-  read -r port refused <"$ports"
+run_web_suite() {  # run_web_suite <build dir> <system folder>
+  local dir=$1 system=$2
+  local port second_port
+  start_web_server "$root/$dir" web_server.py 400 300 || { fail "web_server.py did not start"; return 0; }
   local script
   for script in web.vbs web.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(windows_path "$root/tests/server/$script")" "$port" "$refused"
+      "$(windows_path "$root/tests/server/$script")" "$port" "$second_port"
   done
-  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$refused"
+  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$second_port"
   stop_web_server
 }
 
@@ -145,24 +118,20 @@ run_web_suite() {  # run_web_suite <build dir> <system folder> <Wine loader>
 # malformed answers, bad redirects, odd cookies and a self-signed certificate.
 run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
   local dir=$1 system=$2
-  local ports="$root/$dir/hostile_web_server.ports"
-  rm -f "$ports"
-  python3 "$root/tests/server/hostile_web_server.py" "$ports" --max-requests 100 --max-seconds 300 \
-    >"$root/$dir/hostile_web_server.log" 2>&1 &
-  web_server_pid=$!
-  local waited
-  for waited in $(seq 100); do
-    [[ -s $ports ]] && break
-    sleep 0.1
-  done
-  if [[ -s $ports ]]; then
-    local port tls_port
-    read -r port tls_port <"$ports"
-    run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(windows_path "$root/tests/server/web_hostile.vbs")" "$port" "$tls_port" wine
-  else
-    fail "the hostile web test server did not start (tried $waited times)"
-  fi
+  local port second_port
+  start_web_server "$root/$dir" hostile_web_server.py 100 300 || { fail "hostile_web_server.py did not start"; return 0; }
+  run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
+    "$(windows_path "$root/tests/server/web_hostile.vbs")" "$port" "$second_port" wine
+  stop_web_server
+}
+
+# Pelmet.WebClient over 10,000 calls on one client and over 10,000 clients:
+# 27,000 requests when every call is answered (about a minute here).
+run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
+  local dir=$1 dll=$2
+  local port second_port
+  start_web_server "$root/$dir" web_server.py 27500 290 || { fail "web_server.py did not start"; return 0; }
+  run_checked web_lifetime "$(windows_path "$root/$dir/pelmet_server_web_lifetime.exe")" "$dll" "$port"
   stop_web_server
 }
 
@@ -193,8 +162,9 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   done
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
-  run_web_suite "$dir" "$system" "$loader"
+  run_web_suite "$dir" "$system"
   run_hostile_web_suite "$dir" "$system"
+  run_web_lifetime "$dir" "$dll"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true

@@ -28,6 +28,14 @@ constexpr Case kCases[] = {
     {u"&#128;&#x9F;&#x81;", u"\u20AC\u0178\u0081", u"\u20AC\u0178\u0081"},
     {u"&NotEqualTilde;&fjlig;", u"\u2242\u0338fj", u"\u2242\u0338fj"},  // two code points
     {u"&&amp;amp;", u"&&amp;", u"&&amp;"},                             // decoded once
+    // A legacy name at the start of a run longer than any name
+    {u"&notinvaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;", u"&notinvaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;",
+     u"\u00ACinvaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;"},
+    {u"&ampxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", u"&ampxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+     u"&xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+    {u"&CounterClockwiseContourIntegral;&CounterClockwiseContourIntegral", u"\u2233&CounterClockwiseContourIntegral",
+     u"\u2233&CounterClockwiseContourIntegral"},  // the longest name; no legacy name without ";"
+    {u"&Eacute&eacutes&Ea", u"\u00C9&eacutes&Ea", u"\u00C9\u00E9s&Ea"},  // names differ by case
     {u"", u"", u""},
 };
 

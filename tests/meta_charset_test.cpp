@@ -24,6 +24,11 @@ constexpr Case kCases[] = {
     // the first of a repeated attribute wins
     {"<meta charset=bogus charset=utf-8><meta charset=koi8-r>", "koi8-r"},
     {"<meta charset=bogus><meta charset=windows-1251>", "windows-1251"},
+    {"<meta http-equiv=refresh http-equiv=content-type content='charset=koi8-r'>", ""},
+    {"<meta http-equiv=content-type content='text/html' content='charset=koi8-r'>", ""},
+    {"<meta charset=koi8-r content='charset=utf-8' http-equiv=content-type>", "koi8-r"},
+    {"<meta content='charset=utf-8' charset=koi8-r http-equiv=content-type>", "koi8-r"},
+    {"<meta a b=1 c d=2 e f=3 g h=4 i j=5 charset=koi8-r>", "koi8-r"},  // other names do not count
     {"<!-- <meta charset=koi8-r> --><meta charset=windows-1251>", "windows-1251"},
     {"<!--> <meta charset=koi8-r> -->", "koi8-r"},  // "<!-->" is a whole comment
     {"<title a='<meta charset=koi8-r>'></title><meta charset=utf-8>", "utf-8"},

@@ -22,28 +22,24 @@ struct Job {
   KernelHandle done;
 };
 
-// The thread's start: its own reference to the job, and the module
-// reference taken for it, given back as the thread ends.
+// What the pool's callback gets: its own reference to the job, and the
+// module reference taken for it, given back once the callback has returned.
 struct Start {
   std::shared_ptr<Job> job;
   HMODULE module;
 };
 
-DWORD WINAPI RunJob(void* parameter) {
-  HMODULE module;
-  {
-    const std::unique_ptr<Start> start(static_cast<Start*>(parameter));
-    module = start->module;
-    Job& job = *start->job;
-    try {
-      job.work();
-    } catch (...) {
-      job.error = std::current_exception();
-    }
-    job.work = nullptr;  // what it holds goes before the module may
-    SetEvent(job.done.get());
+void CALLBACK RunJob(PTP_CALLBACK_INSTANCE instance, void* parameter) {
+  const std::unique_ptr<Start> start(static_cast<Start*>(parameter));
+  FreeLibraryWhenCallbackReturns(instance, start->module);
+  Job& job = *start->job;
+  try {
+    job.work();
+  } catch (...) {
+    job.error = std::current_exception();
   }
-  FreeLibraryAndExitThread(module, 0);
+  job.work = nullptr;  // what it holds goes before the module may
+  SetEvent(job.done.get());
 }
 
 struct FreeModule {
@@ -70,9 +66,10 @@ bool RunUntil(std::function<void()> work, Deadline deadline) {
     throw std::bad_alloc();
   std::unique_ptr<HINSTANCE__, FreeModule> moduleReference(self);
   auto start = std::make_unique<Start>(Start{job, self});
-  const KernelHandle thread(CreateThread(nullptr, 0, RunJob, start.get(), 0, nullptr));
-  if (!thread) throw std::bad_alloc();
-  // The thread owns both now.
+  // A pool thread rather than a new one: starting a thread for every request
+  // costs more than many a request does.
+  if (!TrySubmitThreadpoolCallback(RunJob, start.get(), nullptr)) throw std::bad_alloc();
+  // The callback owns both now.
   start.release();
   moduleReference.release();
 

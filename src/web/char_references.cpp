@@ -21,8 +21,22 @@ struct NamedReference {
 constexpr NamedReference kNamed[] = {
 #include "char_reference_table.inc"
 };
+static_assert(std::is_sorted(std::begin(kNamed), std::end(kNamed),
+                             [](const NamedReference& a, const NamedReference& b) { return a.name < b.name; }));
+
 // The longest name, so that a run of letters is never searched beyond it.
 constexpr std::size_t kLongestName = 32;
+static_assert(std::all_of(std::begin(kNamed), std::end(kNamed),
+                          [](const NamedReference& r) { return r.name.size() <= kLongestName; }));
+
+// The longest legacy name: a name without ";" is looked for among the
+// prefixes of a run up to this length only.
+constexpr std::size_t kLongestLegacyName = [] {
+  std::size_t longest = 0;
+  for (const NamedReference& r : kNamed)
+    if (r.legacy) longest = std::max(longest, r.name.size());
+  return longest;
+}();
 
 constexpr bool IsAsciiAlphanumeric(char16_t c) noexcept {
   return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
@@ -34,14 +48,23 @@ int DigitValue(char16_t c, bool hex) noexcept {
   return -1;
 }
 
-const NamedReference* FindNamed(TextView name) noexcept {
-  if (name.size() > kLongestName) return nullptr;
-  std::string key;
-  for (const char16_t c : name) key.push_back(static_cast<char>(c));  // ASCII letters and digits
+// Whether `name` (ASCII) sorts before `run` (ASCII letters and digits).
+bool NameBefore(std::string_view name, TextView run) noexcept {
+  return std::lexicographical_compare(name.begin(), name.end(), run.begin(), run.end(),
+                                      [](auto a, auto b) { return static_cast<char16_t>(a) < static_cast<char16_t>(b); });
+}
+
+bool SameName(std::string_view name, TextView run) noexcept {
+  return std::equal(name.begin(), name.end(), run.begin(), run.end(),
+                    [](char a, char16_t b) { return static_cast<char16_t>(a) == b; });
+}
+
+const NamedReference* FindNamed(TextView run) noexcept {
+  if (run.size() > kLongestName) return nullptr;
   const auto* end = std::end(kNamed);
-  const auto* found = std::lower_bound(std::begin(kNamed), end, key,
-                                       [](const NamedReference& r, const std::string& k) { return r.name < k; });
-  return found != end && found->name == key ? found : nullptr;
+  const auto* found = std::lower_bound(std::begin(kNamed), end, run,
+                                       [](const NamedReference& r, TextView k) { return NameBefore(r.name, k); });
+  return found != end && SameName(found->name, run) ? found : nullptr;
 }
 
 // What HTML puts in place of a numeric reference to this value.
@@ -88,7 +111,7 @@ std::size_t DecodeNamed(TextView text, std::size_t at, ReferenceContext context,
   }
   if (!found) {
     // Legacy names without ";": the longest that starts the run.
-    for (std::size_t length = run.size(); length > 0 && !found; --length) {
+    for (std::size_t length = std::min(run.size(), kLongestLegacyName); length > 0 && !found; --length) {
       const NamedReference* candidate = FindNamed(run.substr(0, length));
       if (candidate && candidate->legacy) {
         found = candidate;

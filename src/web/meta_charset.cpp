@@ -1,7 +1,7 @@
 #include "pelmet/meta_charset.hpp"
 
 #include <optional>
-#include <vector>
+#include <utility>
 
 #include "pelmet/charset_labels.hpp"
 #include "text/ascii.hpp"
@@ -67,23 +67,24 @@ class Scanner {
  private:
   // The attributes of one <meta>; an encoding when they declare one.
   std::optional<std::string> Meta() {
-    std::vector<std::string> seen;
+    // Of a repeated attribute only the first counts; the only names that
+    // count at all are these three, so a flag each is all the memory needed.
+    bool sawHttpEquiv = false;
+    bool sawContent = false;
+    bool sawCharset = false;
     bool gotPragma = false;
     std::optional<bool> needPragma;
     const Charset* charset = nullptr;
     while (std::optional<Attribute> attribute = NextAttribute()) {
-      bool repeated = false;
-      for (const std::string& name : seen) repeated = repeated || name == attribute->name;
-      if (repeated) continue;
-      seen.push_back(attribute->name);
-      if (attribute->name == "http-equiv") {
-        gotPragma = gotPragma || attribute->value == "content-type";
-      } else if (attribute->name == "content" && !charset) {
+      if (attribute->name == "http-equiv" && !std::exchange(sawHttpEquiv, true)) {
+        gotPragma = attribute->value == "content-type";
+      } else if (attribute->name == "content" && !std::exchange(sawContent, true)) {
+        if (charset) continue;
         if (const Charset* declared = CharsetInContent(attribute->value)) {
           charset = declared;
           needPragma = true;
         }
-      } else if (attribute->name == "charset") {
+      } else if (attribute->name == "charset" && !std::exchange(sawCharset, true)) {
         charset = CharsetByLabel(attribute->value);
         needPragma = false;
       }

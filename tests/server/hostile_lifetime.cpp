@@ -1,8 +1,7 @@
 // Many forms created, walked and released: afterwards the module may be
 // unloaded and the process has not grown.
 #include "hostile_support.hpp"
-
-#include <psapi.h>
+#include "process_memory.hpp"
 
 namespace hostile {
 
@@ -22,19 +21,6 @@ const char16_t kPage[] =
     u"<select name=s multiple><option value=x selected>X<option value=y>Y"
     u"<option value=z selected>Z</select><textarea name=note>long text here</textarea>"
     u"</form><form name=search action=/find><input name=q value=\"\xE9t\xE9\"></form>";
-
-struct Memory {
-  SIZE_T privateBytes = 0;
-  SIZE_T workingSet = 0;
-};
-
-Memory Now() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(),
-                       reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return {counters.PrivateUsage, counters.WorkingSetSize};
-}
 
 // Every member of a collection through its enumerator, as For Each does.
 std::vector<ComPtr<IDispatch>> Members(IDispatch* collection) {
@@ -92,26 +78,13 @@ bool WalkOneForm() {
 void CheckCreateWalkRelease() {
   int failed = 0;
   for (int i = 0; i < kWarmUp; ++i) failed += !WalkOneForm();
-  const Memory before = Now();
+  const ProcessMemory before = MemoryNow();
   for (int i = 0; i < kForms; ++i) failed += !WalkOneForm();
-  const Memory after = Now();
+  const ProcessMemory after = MemoryNow();
   Check(std::to_string(kForms + kWarmUp) + " forms created, walked and released",
         failed == 0, std::to_string(failed) + " went wrong");
   CheckHr("DllCanUnloadNow after the loop", CanUnloadNow(), S_OK);
-  const auto grown = [](SIZE_T from, SIZE_T to) { return to > from ? to - from : 0; };
-  std::printf("# private bytes %s -> %s, working set %s -> %s\n",
-              std::to_string(before.privateBytes).c_str(), std::to_string(after.privateBytes).c_str(),
-              std::to_string(before.workingSet).c_str(), std::to_string(after.workingSet).c_str());
-  Check("memory was measured", before.workingSet > 0 && after.workingSet > 0);
-  if (before.privateBytes == 0 && after.privateBytes == 0) {
-    std::printf("# private bytes are not reported here; the working set stands for them\n");
-  } else {
-    Check("private bytes have not grown",
-          grown(before.privateBytes, after.privateBytes) < kMargin,
-          std::to_string(grown(before.privateBytes, after.privateBytes)) + " bytes more");
-  }
-  Check("working set has not grown", grown(before.workingSet, after.workingSet) < kMargin,
-        std::to_string(grown(before.workingSet, after.workingSet)) + " bytes more");
+  CheckNotGrown("forms", before, after, kMargin);
 }
 
 }  // namespace hostile

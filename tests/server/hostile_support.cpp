@@ -1,6 +1,7 @@
 #include "hostile_support.hpp"
 
 #include <cstdio>
+#include <utility>
 
 namespace hostile {
 
@@ -8,6 +9,7 @@ namespace {
 
 int checks = 0;
 int failures = 0;
+std::string reportName = "hostile";
 
 bool SameName(TextView a, const OLECHAR* b) {
   const Text other(reinterpret_cast<const char16_t*>(b));
@@ -63,8 +65,10 @@ std::string Printable(TextView text) {
   return out;
 }
 
+void NameReport(std::string name) { reportName = std::move(name); }
+
 int Report() {
-  std::printf("REPORT hostile checks=%d failures=%d\n", checks, failures);
+  std::printf("REPORT %s checks=%d failures=%d\n", reportName.c_str(), checks, failures);
   return failures == 0 ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
-// Shared by the hostile-input client of Pelmet.dll: the report, calls
-// through IDispatch with their whole outcome, values of every VARIANT kind
-// and a scriptable stand-in object whose members can fail on demand.
+// Shared by the hostile-input and the web lifetime clients of Pelmet.dll: the
+// report, the module loaded directly, calls through IDispatch with their whole
+// outcome, values of every VARIANT kind and a scriptable stand-in object whose
+// members can fail on demand.
 #pragma once
 
 #include <windows.h>
@@ -31,6 +32,8 @@ void CheckHr(const std::string& name, HRESULT actual, HRESULT expected);
 void CheckText(const std::string& name, TextView actual, TextView expected);
 std::string Hex(long value);
 std::string Printable(TextView text);  // non-ASCII as \uXXXX
+// The name on the REPORT line ("hostile" unless set).
+void NameReport(std::string name);
 // Prints the REPORT line; the exit code of the client.
 int Report();
 
@@ -134,6 +137,9 @@ class FakeObject final : public IDispatch {
 
 // --- The module under test ---------------------------------------------------------
 
+// Loads Pelmet.dll from `path` for the functions below; false (with a failed
+// check) when it cannot be loaded or lacks its exports.
+bool LoadModuleUnderTest(const wchar_t* path);
 // A new HTMLForm from the module's class object.
 ComPtr<_HTMLForm> NewForm();
 ComPtr<IDispatch> DispatchOf(IUnknown* object);

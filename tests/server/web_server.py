@@ -44,12 +44,18 @@ def pages(port):
     login = ("<html><body><form action=\"/dologin\" method=post>"
              "<input name=user value=\"\"><input type=password name=pw value=\"\">"
              "</form></body></html>")
+    # Large enough that a copy of it kept per request shows in a client's
+    # memory; its form posts a long value through a 307 to /echo.
+    lifetime = ("<html><body><p>%s</p><form action=\"/post307\" method=post>"
+                "<input name=user value=caf\u00e9><input name=note value=%s></form></body></html>"
+                % ("caf\u00e9 cr\u00e8me " * 300, "0123456789" * 200))
     return {
         "/forms/dir/page.html": (200, "text/html; charset=utf-8", utf8.encode("utf-8"), []),
         "/cp1251.html": (200, "text/html; charset=windows-1251", cp1251.encode("cp1251"), []),
         "/meta1251.html": (200, "text/html", meta1251.encode("cp1251"), []),
         "/bom.html": (200, "text/html", b"\xef\xbb\xbf<p>\xc3\xa9</p>", []),
         "/login": (200, "text/html; charset=utf-8", login.encode(), [("Set-Cookie", "session=abc123; Path=/")]),
+        "/lifetime": (200, "text/html; charset=utf-8", lifetime.encode(), [("Set-Cookie", "visit=1; Path=/")]),
         "/status/404": (404, "text/plain", b"not here", []),
         "/status/500": (500, "text/plain", b"broken", []),
     }
