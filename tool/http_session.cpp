@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "text/ascii.hpp"
 #include "transfer_failure.hpp"
 
 namespace pelmet::tool {
@@ -50,15 +51,6 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* tr
   return bytes;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
-  }
-  return true;
-}
-
 // A header line of an answer (a status line starts the next answer, after
 // a redirect or a 100 Continue): counted against kLargestHeaders, and its
 // Location kept for the messages about redirects.
@@ -82,8 +74,8 @@ std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* tr
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
     return value;
   };
-  if (StartsWithNoCase(line, "location:")) to.location = valueAfter(9);
-  if (StartsWithNoCase(line, "content-length:")) {
+  if (StartsWithFoldingAscii<char>(line, "location:")) to.location = valueAfter(9);
+  if (StartsWithFoldingAscii<char>(line, "content-length:")) {
     const std::string_view value = valueAfter(15);
     curl_off_t length = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
@@ -114,8 +106,7 @@ UrlParts PartsOf(std::string_view url) {
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   const std::size_t portAt = authority.starts_with('[') ? authority.find(']') + 1 : authority.rfind(':');
   parts.host = std::string(authority.substr(0, std::min(portAt, authority.size())));
-  for (char& c : parts.host)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : parts.host) c = LowerAscii(c);
   rest.remove_prefix(authorityEnd);
   const std::string_view path = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
   parts.path = path.starts_with('/') ? std::string(path) : "/";

@@ -9,6 +9,7 @@
 #include "page_output.hpp"
 #include "page_heading.hpp"
 #include "pelmet/encodings/code_pages.hpp"
+#include "text/ascii.hpp"
 
 namespace pelmet::tool {
 
@@ -127,7 +128,7 @@ LoadedPage DecodeResponse(WebResponse&& response, const Options& options) {
   // A charset the server names but nobody knows would have been the page's
   // encoding: say which one read it instead.
   std::string lower = response.contentType;
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char& c : lower) c = LowerAscii(c);
   const bool namedOne = lower.find("charset") != std::string::npos;
   if (namedOne && !transport && encoding.source != EncodingSource::ByteOrderMark &&
       encoding.source != EncodingSource::CommandLine)

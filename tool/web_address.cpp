@@ -1,17 +1,11 @@
 #include "web_address.hpp"
 
+#include "text/ascii.hpp"
+
 namespace pelmet::tool {
 
 bool IsWebAddress(std::string_view name) noexcept {
-  auto startsWith = [&](std::string_view prefix) {
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      const char c = name[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
-    }
-    return true;
-  };
-  return startsWith("http://") || startsWith("https://");
+  return StartsWithFoldingAscii<char>(name, "http://") || StartsWithFoldingAscii<char>(name, "https://");
 }
 
 }  // namespace pelmet::tool

@@ -30,4 +30,10 @@ constexpr bool EqualFoldingAscii(std::basic_string_view<Char> a, std::basic_stri
   return true;
 }
 
+// Whether `text` starts with `prefix`, A-Z and a-z taken as the same.
+template <class Char>
+constexpr bool StartsWithFoldingAscii(std::basic_string_view<Char> text, std::basic_string_view<Char> prefix) noexcept {
+  return text.size() >= prefix.size() && EqualFoldingAscii(text.substr(0, prefix.size()), prefix);
+}
+
 }  // namespace pelmet
