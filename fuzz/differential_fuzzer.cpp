@@ -9,25 +9,14 @@
 
 #include "pelmet/pelmet.hpp"
 #include "reference_model.hpp"
+#include "show_text.hpp"
 #include "walk_plan.hpp"
 
 namespace {
 
 using namespace pelmet;
 
-std::string Show(const Text& text) {
-  std::string out = "\"";
-  for (char16_t c : text) {
-    if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') {
-      out += static_cast<char>(c);
-    } else {
-      char escape[12];
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-      out += escape;
-    }
-  }
-  return out + "\"";
-}
+using fuzz::Show;
 
 std::string Show(long long number) { return std::to_string(number); }
 

@@ -10,25 +10,14 @@
 
 #include "fuzz_input.hpp"
 #include "pelmet/uri_reference.hpp"
+#include "show_text.hpp"
 #include "uri_resolution_model.hpp"
 
 namespace {
 
 using namespace pelmet;
 
-std::string Show(const Text& text) {
-  std::string out = "\"";
-  for (const char16_t c : text) {
-    if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') {
-      out += static_cast<char>(c);
-    } else {
-      char escape[12];
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-      out += escape;
-    }
-  }
-  return out + "\"";
-}
+using fuzz::Show;
 
 void RequireSame(const Text& real, const Text& model, const char* what, const Text& base, const Text& reference) {
   if (real == model) return;
