@@ -67,10 +67,22 @@ ClassFactory<NewForm> formFactory;
 
 // --- Registration -----------------------------------------------------------
 
-constexpr wchar_t kProgId[] = L"Pelmet.HTMLForm";
-constexpr wchar_t kDescription[] = L"Halyard HTML Form Object";
 // Objects do no locking but may live in any single-threaded apartment.
 constexpr wchar_t kThreadingModel[] = L"Apartment";
+
+// What the registry says of a creatable class.
+struct RegisteredClass {
+  const CLSID& clsid;
+  const wchar_t* progId;
+  const wchar_t* description;
+  const GUID& libid;
+  const wchar_t* libraryResource;  // appended to the module's path; "" for its first type library
+};
+
+const RegisteredClass kClasses[] = {
+    {CLSID_HTMLForm, L"Pelmet.HTMLForm", L"Halyard HTML Form Object", LIBID_Pelmet, L""},
+    {CLSID_WebClient, L"Pelmet.WebClient", L"Pelmet Web Client", LIBID_PelmetWebClient, L"\\3"},
+};
 
 std::wstring GuidText(REFGUID guid) {
   wchar_t text[40];
@@ -100,7 +112,7 @@ class RegKey {
   HKEY key_ = nullptr;
 };
 
-std::wstring ClassKey() { return L"CLSID\\" + GuidText(CLSID_HTMLForm); }
+std::wstring ClassKey(const RegisteredClass& registered) { return L"CLSID\\" + GuidText(registered.clsid); }
 
 SYSKIND ThisSysKind() { return sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32; }
 
@@ -144,73 +156,34 @@ void RegisterTypeLibNeutral(ITypeLib* lib, const std::wstring& path) {
   RegDeleteKeyW(HKEY_CLASSES_ROOT, ownLocale.c_str());
 }
 
-void Register() {
-  const std::wstring clsid = GuidText(CLSID_HTMLForm);
+void Register(const RegisteredClass& registered) {
+  const std::wstring classKey = ClassKey(registered);
+  RegKey(HKEY_CLASSES_ROOT, classKey).Set(nullptr, registered.description);
   {
-    RegKey key(HKEY_CLASSES_ROOT, ClassKey());
-    key.Set(nullptr, kDescription);
-  }
-  {
-    RegKey key(HKEY_CLASSES_ROOT, ClassKey() + L"\\InprocServer32");
+    RegKey key(HKEY_CLASSES_ROOT, classKey + L"\\InprocServer32");
     key.Set(nullptr, ModulePath());
     key.Set(L"ThreadingModel", kThreadingModel);
   }
-  RegKey(HKEY_CLASSES_ROOT, ClassKey() + L"\\ProgID").Set(nullptr, kProgId);
-  RegKey(HKEY_CLASSES_ROOT, ClassKey() + L"\\TypeLib").Set(nullptr, GuidText(LIBID_Pelmet));
-  RegKey(HKEY_CLASSES_ROOT, kProgId).Set(nullptr, kDescription);
-  RegKey(HKEY_CLASSES_ROOT, std::wstring(kProgId) + L"\\CLSID").Set(nullptr, clsid);
+  RegKey(HKEY_CLASSES_ROOT, classKey + L"\\ProgID").Set(nullptr, registered.progId);
+  RegKey(HKEY_CLASSES_ROOT, classKey + L"\\TypeLib").Set(nullptr, GuidText(registered.libid));
+  RegKey(HKEY_CLASSES_ROOT, registered.progId).Set(nullptr, registered.description);
+  RegKey(HKEY_CLASSES_ROOT, std::wstring(registered.progId) + L"\\CLSID").Set(nullptr, GuidText(registered.clsid));
 
-  const std::wstring path = ModulePath();
+  const std::wstring path = ModulePath() + registered.libraryResource;
   ComPtr<ITypeLib> lib;
   ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
   RegisterTypeLibNeutral(lib.get(), path);
 }
 
-// Pelmet.WebClient: its class, its identifier and its own type library.
-constexpr wchar_t kWebClientProgId[] = L"Pelmet.WebClient";
-constexpr wchar_t kWebClientDescription[] = L"Pelmet Web Client";
-
-std::wstring WebClientClassKey() { return L"CLSID\\" + GuidText(CLSID_WebClient); }
-std::wstring WebClientLibraryPath() { return ModulePath() + L"\\3"; }
-
-void RegisterWebClient() {
-  RegKey(HKEY_CLASSES_ROOT, WebClientClassKey()).Set(nullptr, kWebClientDescription);
-  {
-    RegKey key(HKEY_CLASSES_ROOT, WebClientClassKey() + L"\\InprocServer32");
-    key.Set(nullptr, ModulePath());
-    key.Set(L"ThreadingModel", kThreadingModel);
-  }
-  RegKey(HKEY_CLASSES_ROOT, WebClientClassKey() + L"\\ProgID").Set(nullptr, kWebClientProgId);
-  RegKey(HKEY_CLASSES_ROOT, WebClientClassKey() + L"\\TypeLib").Set(nullptr, GuidText(LIBID_PelmetWebClient));
-  RegKey(HKEY_CLASSES_ROOT, kWebClientProgId).Set(nullptr, kWebClientDescription);
-  RegKey(HKEY_CLASSES_ROOT, std::wstring(kWebClientProgId) + L"\\CLSID").Set(nullptr, GuidText(CLSID_WebClient));
-  const std::wstring path = WebClientLibraryPath();
-  ComPtr<ITypeLib> lib;
-  ThrowIfFailedStatus(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()));
-  RegisterTypeLibNeutral(lib.get(), path);
-}
-
-void UnregisterWebClient() {
-  const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, WebClientClassKey().c_str());
-  const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kWebClientProgId);
-  HRESULT libHr = S_OK;
-  Bstr registeredPath;
-  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_PelmetWebClient, 1, 0, kRegisteredLocale, registeredPath.put())))
-    libHr = UnRegisterTypeLib(LIBID_PelmetWebClient, 1, 0, kRegisteredLocale, ThisSysKind());
-  for (const LONG rc : {classRc, progRc})
-    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
-  ThrowIfFailedStatus(libHr);
-}
-
-void Unregister() {
+void Unregister(const RegisteredClass& registered) {
   // Each removal is tried even when another fails: a half registration must go too.
-  const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
-  const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
+  const LONG classRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey(registered).c_str());
+  const LONG progRc = RegDeleteTreeW(HKEY_CLASSES_ROOT, registered.progId);
   HRESULT libHr = S_OK;
   // Only a registered library is unregistered: a second unregistration succeeds.
   Bstr registeredPath;
-  if (SUCCEEDED(QueryPathOfRegTypeLib(LIBID_Pelmet, 1, 0, kRegisteredLocale, registeredPath.put())))
-    libHr = UnRegisterTypeLib(LIBID_Pelmet, 1, 0, kRegisteredLocale, ThisSysKind());
+  if (SUCCEEDED(QueryPathOfRegTypeLib(registered.libid, 1, 0, kRegisteredLocale, registeredPath.put())))
+    libHr = UnRegisterTypeLib(registered.libid, 1, 0, kRegisteredLocale, ThisSysKind());
   for (const LONG rc : {classRc, progRc})
     if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) ThrowIfFailedStatus(HRESULT_FROM_WIN32(rc));
   ThrowIfFailedStatus(libHr);
@@ -283,16 +256,18 @@ HRESULT STDAPICALLTYPE DllCanUnloadNow() {
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {
   return Guarded(IID_NULL, [] {
-    Register();
-    RegisterWebClient();
+    for (const RegisteredClass& registered : kClasses) Register(registered);
   });
 }
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  // Both are tried even when the first fails: a half registration must go too.
-  const HRESULT form = Guarded(IID_NULL, [] { Unregister(); });
-  const HRESULT web = Guarded(IID_NULL, [] { UnregisterWebClient(); });
-  return FAILED(form) ? form : web;
+  // Every class is tried even when one fails: a half registration must go too.
+  HRESULT first = S_OK;
+  for (const RegisteredClass& registered : kClasses) {
+    const HRESULT hr = Guarded(IID_NULL, [&] { Unregister(registered); });
+    if (SUCCEEDED(first)) first = hr;
+  }
+  return first;
 }
 
 }  // extern "C"
