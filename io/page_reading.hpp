@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "pelmet/text.hpp"
@@ -18,10 +17,5 @@ Text DecodePage(std::string_view bytes);
 // DecodePage of what is left of `in`, read block by block. A read error
 // ends the text early: the caller checks ferror.
 Text ReadPageText(std::FILE* in, std::size_t expectedBytes);
-
-// The text of a whole file, or of standard input for "-": mapped and
-// decoded at once where it is a regular file, else read block by block.
-// Throws std::runtime_error when it cannot be read.
-Text ReadPage(const std::string& file);
 
 }  // namespace pelmet::tool

@@ -75,12 +75,13 @@ Text DecodeUtf16(std::string_view bytes, ByteOrder order) {
   return text;
 }
 
-Text ReadUtf16(std::FILE* in, ByteOrder order, std::size_t expectedBytes) {
+Text ReadUtf16(std::FILE* in, ByteOrder order, std::size_t expectedBytes, std::string_view alreadyRead) {
   constexpr std::size_t kBlock = 1 << 16;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
   Text text;
   text.reserve(expectedBytes / 2 + 1);
   Utf16Decoder decoder(order);
+  decoder.Append(alreadyRead, text);
   for (;;) {
     const std::size_t got = std::fread(buffer.get(), 1, kBlock, in);
     decoder.Append(std::string_view(buffer.get(), got), text);

@@ -42,8 +42,9 @@ class Utf16Decoder {
 // The units of `bytes` (the byte-order mark already taken off).
 Text DecodeUtf16(std::string_view bytes, ByteOrder order);
 
-// DecodeUtf16 of what is left of `in`, read block by block. A read error
-// ends the text early: the caller checks ferror.
-Text ReadUtf16(std::FILE* in, ByteOrder order, std::size_t expectedBytes);
+// DecodeUtf16 of `alreadyRead` (the bytes after the mark read so far) and what
+// is left of `in`, read block by block. A read error ends the text early:
+// the caller checks ferror.
+Text ReadUtf16(std::FILE* in, ByteOrder order, std::size_t expectedBytes, std::string_view alreadyRead = {});
 
 }  // namespace pelmet::tool

@@ -109,16 +109,7 @@ EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
   if (IsUtf8(*encoding.charset)) {
     text = ReadUtf8(in, expectedBytes, head);
   } else if (const auto order = Utf16Order(*encoding.charset)) {
-    text.reserve(expectedBytes / 2 + 1);
-    Utf16Decoder decoder(*order);
-    decoder.Append(AfterMark(head, encoding), text);
-    constexpr std::size_t kBlock = 1 << 16;
-    std::string block(kBlock, '\0');
-    for (std::size_t got = head.size() == kPrescanBytes ? kBlock : 0; got == kBlock;) {
-      got = std::fread(block.data(), 1, kBlock, in);
-      decoder.Append(std::string_view(block.data(), got), text);
-    }
-    decoder.Finish(text);
+    text = ReadUtf16(in, *order, expectedBytes, AfterMark(head, encoding));
   } else {
     // Other encodings are decoded at once, from the whole of the bytes.
     std::string bytes = std::move(head);
