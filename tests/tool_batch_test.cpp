@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -226,11 +227,25 @@ TEST(ToolBatch, ALargePageAmongSmallOnes) {
 
 // The tool's peak resident memory, in KiB, for a run over the pages listed
 // in `list`, its output thrown away.
+// The tool runs on this many processors, whatever the host has: each
+// thread has memory of its own (its stack, its allocator arena), so that
+// peaks compare only between runs with the same threads.
+constexpr int kPinnedProcessors = 2;
+
+// Peak resident memory of a run over the pages listed in `list`, on at most
+// kPinnedProcessors of the processors this process may use.
 long PeakKibOfRun(const std::string& list) {
+  cpu_set_t pinned;
+  CPU_ZERO(&pinned);
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < kPinnedProcessors; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &pinned), ++taken;
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
+    if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) _exit(126);
     execl(PELMET_TOOL, PELMET_TOOL, "--json", "--files-from", list.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -241,8 +256,9 @@ long PeakKibOfRun(const std::string& list) {
   return usage.ru_maxrss;
 }
 
-// Memory is bounded by the pages in flight, not by their number: a hundred
-// times the pages may not cost much more than a little more memory.
+// Memory is bounded by the pages in flight, not by their number: ten times
+// the pages may not cost much more memory. Both runs last long enough to
+// start their threads, on the same processors.
 TEST(ToolBatch, MemoryDoesNotGrowWithThePages) {
 #if defined(PELMET_UNDER_SANITIZER)
   GTEST_SKIP() << "a sanitizer's own bookkeeping grows with every allocation";
@@ -254,7 +270,7 @@ TEST(ToolBatch, MemoryDoesNotGrowWithThePages) {
     const std::string page = directory + "/p" + std::to_string(i) + ".html";
     std::ofstream(page) << "<form name=f" << i << " action=/a" << i << "><input name=q value=" << i
                         << "><textarea name=t>" << std::string(i % 500, 't') << "</textarea></form>\n";
-    if (i < 100) few += page + '\n';
+    if (i < 1000) few += page + '\n';
     many += page + '\n';
   }
   const long fewPeak = PeakKibOfRun(WriteTempPage("batch_few.txt", few));
@@ -262,10 +278,11 @@ TEST(ToolBatch, MemoryDoesNotGrowWithThePages) {
   std::filesystem::remove_all(directory);
   ASSERT_GT(fewPeak, 0);
   ASSERT_GT(manyPeak, 0);
-  // A page's text and output are a few KiB: holding all 10,000 would add
-  // tens of MiB; 4 MiB leaves room for the allocator's own ups and downs.
-  EXPECT_LT(manyPeak, fewPeak + 4096) << "100 pages: " << fewPeak << " KiB, 10,000 pages: " << manyPeak << " KiB";
-  std::cout << "peak memory: 100 pages " << fewPeak << " KiB, 10,000 pages " << manyPeak << " KiB\n";
+  // A page's text and output are a few KiB: holding the 9,000 pages more
+  // would add tens of MiB; 4 MiB leaves room for the allocator's own ups
+  // and downs.
+  EXPECT_LT(manyPeak, fewPeak + 4096) << "1,000 pages: " << fewPeak << " KiB, 10,000 pages: " << manyPeak << " KiB";
+  std::cout << "peak memory: 1,000 pages " << fewPeak << " KiB, 10,000 pages " << manyPeak << " KiB\n";
 }
 
 }  // namespace

@@ -114,6 +114,25 @@ TEST(ToolNotes, ReadableOutputHasALineForEachNote) {
   EXPECT_EQ(json::parse(lined.out.substr(0, lined.out.find('\n'))).at("notes"), notes);
 }
 
+// Page text quoted in a readable note reads back as every quoted string
+// does: a double quote inside it is \" and a backslash \\; the JSON text
+// keeps the sentence as it is.
+TEST(ToolNotes, ReadableNotesEscapeQuotesInsideQuotedText) {
+  const std::string page = pelmet::testing_support::WriteTempPage(
+      "quoted_note.html", R"(<form action="/x"><input name="a" value="x &quot;y&quot; \ &amp;"></form>)");
+  const auto readable = RunTool(page);
+  ASSERT_EQ(readable.status, 0) << readable.out;
+  EXPECT_NE(readable.out.find(R"(: the value "x &quot;y&quot; \\ &amp;" keeps its character references as written, )"
+                              R"(where a browser reads "x \"y\" \\ &".)" "\n"),
+            std::string::npos)
+      << readable.out;
+  const auto asJson = RunTool("--json " + page, "2>/dev/null");
+  ASSERT_EQ(asJson.status, 0);
+  const json note = json::parse(asJson.out).at("forms")[0].at("notes")[0];
+  EXPECT_EQ(note.at("text"), R"(the value "x &quot;y&quot; \ &amp;" keeps its character references as written, )"
+                             R"(where a browser reads "x "y" \ &".)");
+}
+
 // A block that is not accepted has no controls, so no notes; the key is
 // there all the same.
 TEST(ToolNotes, BlocksNotAcceptedHaveNone) {

@@ -146,14 +146,13 @@ class NoteFinder {
   void Put(const char16_t* piece) { notes_.Append(piece); }
   void Put(std::string_view ascii) { notes_.AppendAscii(ascii); }
   void Put(Quote quote) {
-    notes_.Append(u"\"");
     if (quote.text.size() <= kShownValueUnits) {
-      notes_.Append(quote.text);
+      notes_.AppendQuoted(quote.text);
     } else {
-      notes_.Append(quote.text.substr(0, kShownValueUnits - 3));
-      notes_.Append(u"...");
+      Text shortened(quote.text.substr(0, kShownValueUnits - 3));
+      shortened += u"...";
+      notes_.AppendQuoted(shortened);
     }
-    notes_.Append(u"\"");
   }
   template <typename... Pieces>
   void Note(const char* code, TextView tag, const Pieces&... pieces) {
@@ -342,9 +341,17 @@ class NoteFinder {
 }  // namespace
 
 void FormNotes::Begin(const char* code, TextView element, std::size_t mostElementUnits) {
-  entries_.push_back({code, texts_.size(), 0, 0});
+  entries_.push_back({code, texts_.size(), 0, 0, quoted_.size(), 0});
   AppendShortened(texts_, element, mostElementUnits);
   entries_.back().text = texts_.size();
+}
+
+void FormNotes::AppendQuoted(TextView pageText) {
+  texts_ += u'"';
+  const std::size_t begin = texts_.size() - entries_.back().text;
+  texts_ += pageText;
+  quoted_.push_back({begin, begin + pageText.size()});
+  texts_ += u'"';
 }
 
 void FindFormNotes(TextView block, FormNotes& notes) { NoteFinder(notes).Find(block); }

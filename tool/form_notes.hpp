@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,10 +28,17 @@ inline constexpr const char* kNoteTextAreaText = "textarea-text";
 // with many notes costs few allocations.
 class FormNotes {
  public:
+  // Where page text stands in double quotes within a sentence: the offsets
+  // of the quoted text, quotes excluded, so that an output can show a
+  // double quote inside it unambiguously.
+  struct QuotedSpan {
+    std::size_t begin, end;
+  };
   struct Note {
     const char* code;  // one of the codes above, for scripts
     TextView element;  // the tag it concerns, as written (shortened when long)
     TextView text;     // one plain sentence
+    std::span<const QuotedSpan> quoted;  // in `text`, in order
   };
 
   std::size_t size() const noexcept { return entries_.size(); }
@@ -39,7 +47,8 @@ class FormNotes {
     const Entry& entry = entries_[i];
     const TextView texts = texts_;
     return {entry.code, texts.substr(entry.element, entry.text - entry.element),
-            texts.substr(entry.text, entry.end - entry.text)};
+            texts.substr(entry.text, entry.end - entry.text),
+            std::span<const QuotedSpan>(quoted_).subspan(entry.firstQuoted, entry.endQuoted - entry.firstQuoted)};
   }
 
   // A note is written in three steps: Begin with its code and the element's
@@ -47,20 +56,28 @@ class FormNotes {
   void Begin(const char* code, TextView element, std::size_t mostElementUnits);
   void Append(TextView piece) { texts_ += piece; }
   void AppendAscii(std::string_view ascii) { texts_.append(ascii.begin(), ascii.end()); }
-  void End() { entries_.back().end = texts_.size(); }
+  // Page text in double quotes.
+  void AppendQuoted(TextView pageText);
+  void End() {
+    entries_.back().end = texts_.size();
+    entries_.back().endQuoted = quoted_.size();
+  }
   // Keeps the memory, for the next block's notes.
   void Clear() noexcept {
     entries_.clear();
     texts_.clear();
+    quoted_.clear();
   }
 
  private:
   struct Entry {
     const char* code;
     std::size_t element, text, end;  // where each part starts, and the note ends, in texts_
+    std::size_t firstQuoted, endQuoted;  // its spans in quoted_, offsets from `text`
   };
   std::vector<Entry> entries_;
   Text texts_;
+  std::vector<QuotedSpan> quoted_;
 };
 
 // The notes on an accepted block (its form tag and the tags of its body, as

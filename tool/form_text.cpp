@@ -54,7 +54,14 @@ void PrintForm(std::ostream& out, int index, const BlockVerdict& verdict, HTMLFo
 void PrintNotes(std::ostream& out, const FormNotes& notes) {
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const FormNotes::Note note = notes[i];
-    out << "Note [" << note.code << "] " << Readable(note.element) << ": " << Readable(note.text) << '\n';
+    out << "Note [" << note.code << "] " << Readable(note.element) << ": ";
+    // Quoted page text shows a double quote inside it as \", as every quoted string does.
+    std::size_t shown = 0;
+    for (const FormNotes::QuotedSpan span : note.quoted) {
+      out << Readable(note.text.substr(shown, span.begin - 1 - shown)) << Quoted(note.text.substr(span.begin, span.end - span.begin));
+      shown = span.end + 1;
+    }
+    out << Readable(note.text.substr(shown)) << '\n';
   }
 }
 
