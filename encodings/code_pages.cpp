@@ -68,6 +68,12 @@ class IcuCodePage final : public CodePage {
       : number_(number), icuName_(icuName), windowsAnsi_(windowsAnsi) {}
 
   bool Encode(char32_t codePoint, std::string& bytes) const override {
+    // ASCII is itself in every code page here, as in Windows'; ICU's IBM
+    // tables (866, 943) move 0x1A, 0x1C and 0x7F to other control characters.
+    if (codePoint < 0x80) {
+      bytes.push_back(static_cast<char>(codePoint));
+      return true;
+    }
     if (windowsAnsi_) {
       if (const auto windows = WindowsDifference(number_, codePoint)) {
         bytes.append(*windows);

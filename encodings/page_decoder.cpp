@@ -67,9 +67,18 @@ Text DecodeMultiByte(std::string_view bytes, std::string_view name, const char* 
   if (U_FAILURE(status)) throw std::runtime_error("cannot decode the page as " + std::string(name));
   if (name == "shift_jis") {
     // Windows gives 0xA0 and 0xFD-0xFF private-use characters; the
-    // standard's Shift_JIS leaves them undefined.
-    for (char16_t& c : text)
-      if (c >= 0xF8F0 && c <= 0xF8F3) c = 0xFFFD;
+    // standard's Shift_JIS leaves them undefined. ICU's table (IBM's) reads
+    // 0x1A, 0x1C and 0x7F as U+001C, U+007F and U+001A: they are ASCII.
+    for (char16_t& c : text) {
+      if (c >= 0xF8F0 && c <= 0xF8F3)
+        c = 0xFFFD;
+      else if (c == 0x1C)
+        c = 0x1A;
+      else if (c == 0x7F)
+        c = 0x1C;
+      else if (c == 0x1A)
+        c = 0x7F;
+    }
   }
   return text;
 }

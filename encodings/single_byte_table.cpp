@@ -55,6 +55,14 @@ SingleByteTable FromIcu(std::string_view name, const char* icuName) {
     table[0xAE] = 0x045E;
     table[0xBE] = 0x040E;
   }
+  // Below 0x80 every single-byte encoding is ASCII; ICU's IBM 866 moves
+  // 0x1A, 0x1C and 0x7F to other control characters.
+  for (unsigned byte = 0; byte < 0x80; ++byte) table[byte] = static_cast<char16_t>(byte);
+  // ICU's Greek has the feminine ordinal at 0xAA, which the standard leaves
+  // undefined; its Hebrew leaves 0xCA undefined, the standard's holam haser
+  // for vav.
+  if (name == "windows-1253") table[0xAA] = 0xFFFD;
+  if (name == "windows-1255") table[0xCA] = 0x05BA;
   return table;
 }
 
