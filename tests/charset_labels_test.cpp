@@ -3,8 +3,88 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "support/encoding_standard.hpp"
+
 namespace pelmet {
 namespace {
+
+using testing_support::StandardEncodings;
+
+// The Encoding Standard's encodings with no decoder here: their labels name
+// nothing known, as an unknown label does.
+constexpr std::string_view kNotRead[] = {"replacement", "x-user-defined"};
+
+bool IsRead(std::string_view name) { return std::find(std::begin(kNotRead), std::end(kNotRead), name) == std::end(kNotRead); }
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// Every label of the standard's table, in any case, names its encoding;
+// the labels of the encodings read nowhere here name nothing.
+TEST(CharsetLabels, EveryLabelOfTheEncodingStandardNamesItsEncoding) {
+  const auto encodings = StandardEncodings();
+  ASSERT_GE(encodings.size(), 40u);
+  std::size_t labels = 0;
+  for (const auto& encoding : encodings) {
+    for (const std::string& label : encoding.labels) {
+      SCOPED_TRACE(label);
+      ++labels;
+      const Charset* found = CharsetByLabel(label);
+      if (!IsRead(encoding.name)) {
+        EXPECT_EQ(found, nullptr) << found->name;
+        continue;
+      }
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->name, encoding.name);
+      EXPECT_EQ(CharsetByLabel(UpperAscii(label)), found);
+      EXPECT_EQ(CharsetByLabel("\t" + label + "\f "), found);
+    }
+  }
+  EXPECT_GE(labels, 200u);
+}
+
+// Each encoding's Windows code page identifier, from Microsoft's list of
+// code page identifiers: the numbers Windows' conversion functions take
+// (20932 for EUC-JP, 949 for the standard's EUC-KR, which is Windows'
+// Unified Hangul Code). Windows has none for ISO-8859-10, -14 and -16:
+// theirs continue the 2859x row.
+const std::map<std::string, unsigned, std::less<>> kWindowsCodePages = {
+    {"utf-8", 65001},        {"ibm866", 866},          {"iso-8859-2", 28592},     {"iso-8859-3", 28593},
+    {"iso-8859-4", 28594},   {"iso-8859-5", 28595},    {"iso-8859-6", 28596},     {"iso-8859-7", 28597},
+    {"iso-8859-8", 28598},   {"iso-8859-8-i", 38598},  {"iso-8859-10", 28600},    {"iso-8859-13", 28603},
+    {"iso-8859-14", 28604},  {"iso-8859-15", 28605},   {"iso-8859-16", 28606},    {"koi8-r", 20866},
+    {"koi8-u", 21866},       {"macintosh", 10000},     {"windows-874", 874},      {"windows-1250", 1250},
+    {"windows-1251", 1251},  {"windows-1252", 1252},   {"windows-1253", 1253},    {"windows-1254", 1254},
+    {"windows-1255", 1255},  {"windows-1256", 1256},   {"windows-1257", 1257},    {"windows-1258", 1258},
+    {"x-mac-cyrillic", 10007}, {"gbk", 936},           {"gb18030", 54936},        {"big5", 950},
+    {"euc-jp", 20932},       {"iso-2022-jp", 50220},   {"shift_jis", 932},        {"euc-kr", 949},
+    {"utf-16be", 1201},      {"utf-16le", 1200},
+};
+
+// Every encoding read here has its Windows number, and that number gives
+// the encoding back.
+TEST(CharsetLabels, EveryEncodingHasItsWindowsCodePage) {
+  std::size_t read = 0;
+  for (const auto& encoding : StandardEncodings()) {
+    if (!IsRead(encoding.name)) continue;
+    SCOPED_TRACE(encoding.name);
+    ++read;
+    const auto number = kWindowsCodePages.find(encoding.name);
+    ASSERT_NE(number, kWindowsCodePages.end()) << "no Windows code page known for it";
+    const Charset* charset = CharsetByLabel(encoding.name);
+    ASSERT_NE(charset, nullptr);
+    EXPECT_EQ(charset->codePage, number->second);
+    EXPECT_EQ(CharsetByCodePage(number->second), charset);
+  }
+  EXPECT_EQ(read, kWindowsCodePages.size());
+}
 
 TEST(CharsetLabels, LabelsAndTheirCodePages) {
   const struct {

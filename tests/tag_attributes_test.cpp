@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{"CHECKED", "<input name=checkedbox checked>", false},
                     FlagCase{"CHECKED", "<input name=\"checked\" checked>", false},
                     FlagCase{"CHECKED", "<input value=\" checked \">", true},
+                    // The keyword must follow white space: glued to a letter
+                    // (or behind a form feed) it is part of another word.
+                    FlagCase{"CHECKED", "<input type=checkbox name=c unchecked>", false},
+                    FlagCase{"SELECTED", "<option notselected>", false},
+                    FlagCase{"MULTIPLE", "<select name=s xmultiple>", false},
+                    FlagCase{"CHECKED", "<input\fchecked>", false},
                     FlagCase{"SELECTED", "<option>", false},
                     FlagCase{"SELECTED", "", false}));
 

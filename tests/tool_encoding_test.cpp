@@ -71,6 +71,9 @@ TEST(ToolEncoding, PagesAreReadInTheirEncodingAndQueriesFollowThem) {
        "windows-1251", "meta", 65001, "\xD0\x96", "q=%D0%96"},
       {"a character the code page lacks is %3F", "<meta charset=windows-1251>" + Form("\xC6"), "--codepage 1253",
        "windows-1251", "meta", 1253, "\xD0\x96", "q=%3F"},
+      // 0xA6 is KOI8-U's Ukrainian i, a box drawing in KOI8-R.
+      {"KOI8-U, not KOI8-R", Form("\xA6\xA4"), "--encoding koi8-u", "koi8-u", "command-line", 21866,
+       "\xD1\x96\xD1\x94", "q=%A6%A4"},
       {"ISO-2022-JP has no code page here: queries in UTF-8", Form("\x1B$BF|\x1B(B"), "--encoding iso-2022-jp",
        "iso-2022-jp", "command-line", 65001, "\xE6\x97\xA5", "q=%E6%97%A5"},
   };

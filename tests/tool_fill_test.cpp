@@ -13,6 +13,7 @@ namespace {
 using nlohmann::json;
 using pelmet::testing_support::Fixture;
 using pelmet::testing_support::RunTool;
+using pelmet::testing_support::WriteTempPage;
 
 const std::string kPage = Fixture("repeated_names.html");
 // Form 2 as it stands, its controls in order: item (text), item (hidden),
@@ -84,6 +85,37 @@ TEST(ToolFill, AddressesBeyondTheControlsAreClearErrors) {
   const auto empty = RunTool(kPage + " --form-name");
   EXPECT_EQ(empty.status, 2);
   EXPECT_EQ(empty.out, "pelmet: --form-name needs a value; see pelmet --help\n");
+}
+
+// NAME=VALUE splits at the first "=": the value, or the variable or file it
+// names, keeps the rest, "=" and all.
+TEST(ToolFill, ValuesKeepTheirEqualsSigns) {
+  const std::string page = WriteTempPage(
+      "equals.html",
+      "<form action=/a><input name=q value=x><select name=s multiple><option value=\"a=b\">A"
+      "<option value=\"c=d\" selected>C</select><input type=password name=pw></form>");
+  const std::string file = WriteTempPage("secret=1.txt", "p=w\n");
+  struct Row {
+    std::string fills;
+    std::string query;
+  };
+  const Row rows[] = {
+      {"", "q=x&s=c%3Dd&pw="},
+      {"--set q=a=b", "q=a%3Db&s=c%3Dd&pw="},
+      {"--set q==", "q=%3D&s=c%3Dd&pw="},
+      {"--select s=a=b", "q=x&s=a%3Db&s=c%3Dd&pw="},
+      {"--deselect s=c=d", "q=x&pw="},
+      {"--set-file pw=" + file, "q=x&s=c%3Dd&pw=p%3Dw"},
+  };
+  for (const Row& row : rows) {
+    const auto result = RunTool("--json --show-secrets --form 1 " + row.fills + ' ' + page, "2>&1");
+    EXPECT_EQ(result.status, 0) << row.fills << '\n' << result.out;
+    if (result.status == 0) EXPECT_EQ(json::parse(result.out).at("forms").at(0)["query"], row.query) << row.fills;
+  }
+  // The variable's name is all after the first "=", which no variable has.
+  const auto variable = RunTool("--form 1 --set-env pw=NO=SUCH " + page);
+  EXPECT_EQ(variable.status, 2);
+  EXPECT_EQ(variable.out, "pelmet: --set-env: the environment has no variable \"NO=SUCH\"; see pelmet --help\n");
 }
 
 // Two forms named "login": the first is used, and standard error says so

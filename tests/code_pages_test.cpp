@@ -1,0 +1,345 @@
+// The code pages queries are escaped in, and the decoders pages are read
+// with, held to the Encoding Standard's indexes: every byte of each
+// single-byte encoding, and characters of each multi-byte one at the bytes
+// its index places them.
+#include "pelmet/encodings/code_pages.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pelmet/charset_labels.hpp"
+#include "pelmet/encodings/page_decoder.hpp"
+#include "support/encoding_standard.hpp"
+
+namespace pelmet::encodings {
+namespace {
+
+using testing_support::IsSingleByte;
+using testing_support::SingleByteIndexName;
+using testing_support::StandardEncodings;
+using testing_support::StandardIndex;
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char digits[4];
+  for (const unsigned char byte : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", byte);
+    out += digits;
+  }
+  return out.empty() ? "nothing" : out;
+}
+
+std::string CodePointName(char32_t codePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+  return name;
+}
+
+// The bytes code page `number` escapes the character in, or nullopt when it
+// has none.
+std::optional<std::string> Escaped(unsigned number, char32_t codePoint) {
+  const CodePage* codePage = CodePageByNumber(number);
+  if (!codePage) return std::nullopt;
+  std::string bytes;
+  if (!codePage->Encode(codePoint, bytes)) return std::nullopt;
+  return bytes;
+}
+
+const CodePageInfo* KnownCodePage(unsigned number) {
+  const auto known = KnownCodePages();
+  const auto found = std::find_if(known.begin(), known.end(), [&](const CodePageInfo& info) { return info.number == number; });
+  return found == known.end() ? nullptr : &*found;
+}
+
+// Each code page is the one its encoding's label gives, and comes in
+// ascending order.
+TEST(CodePages, EachIsTheCodePageOfItsEncoding) {
+  unsigned before = 0;
+  for (const CodePageInfo& info : KnownCodePages()) {
+    SCOPED_TRACE(info.number);
+    EXPECT_GT(info.number, before);
+    before = info.number;
+    const Charset* charset = CharsetByLabel(info.name);
+    ASSERT_NE(charset, nullptr) << info.name;
+    EXPECT_EQ(charset->name, info.name);
+    EXPECT_EQ(charset->codePage, info.number);
+    EXPECT_NE(CodePageByNumber(info.number), nullptr);
+  }
+  EXPECT_EQ(CodePageByNumber(12345), nullptr);
+}
+
+// Where Windows' own code page departs from the standard's index, Windows'
+// holds: its KOI8-U (21866) is RFC 2319's, with box drawings at 0xAE and
+// 0xBE where the standard's, KOI8-RU, has the Belarusian short U.
+const struct WindowsOwn {
+  const char* encoding;
+  unsigned byte;
+  char32_t codePoint;  // what Windows gives that byte
+} kWindowsOwn[] = {
+    {"koi8-u", 0xAE, 0x255D},
+    {"koi8-u", 0xBE, 0x256C},
+};
+
+// For every single-byte encoding of the standard: its label's code page is
+// one of the list, and it escapes each character of the encoding's index
+// in that character's byte.
+TEST(CodePages, SingleByteCodePagesEscapeEveryCharacterOfTheirIndex) {
+  std::size_t encodings = 0;
+  for (const auto& encoding : StandardEncodings()) {
+    if (!IsSingleByte(encoding)) continue;
+    SCOPED_TRACE(encoding.name);
+    ++encodings;
+    const Charset* charset = CharsetByLabel(encoding.name);
+    ASSERT_NE(charset, nullptr);
+    ASSERT_NE(KnownCodePage(charset->codePage), nullptr) << charset->codePage;
+    std::string wrong;
+    auto check = [&](char32_t codePoint, unsigned byte) {
+      const auto bytes = Escaped(charset->codePage, codePoint);
+      if (bytes != std::string(1, static_cast<char>(byte)))
+        wrong += ' ' + CodePointName(codePoint) + ": " + (bytes ? Hex(*bytes) : "nothing") + " for " +
+                 Hex(std::string(1, static_cast<char>(byte)));
+    };
+    for (const auto& [pointer, codePoint] : StandardIndex(SingleByteIndexName(encoding.name))) {
+      const unsigned byte = pointer + 0x80;
+      const auto own = std::find_if(std::begin(kWindowsOwn), std::end(kWindowsOwn), [&](const WindowsOwn& o) {
+        return o.encoding == encoding.name && o.byte == byte;
+      });
+      if (own != std::end(kWindowsOwn)) {
+        EXPECT_EQ(Escaped(charset->codePage, codePoint), std::nullopt) << CodePointName(codePoint);
+        check(own->codePoint, byte);
+      } else {
+        check(codePoint, byte);
+      }
+    }
+    EXPECT_EQ(wrong, "") << "code page " << charset->codePage;
+  }
+  EXPECT_EQ(encodings, 28u);
+}
+
+// The bytes of a multi-byte encoding's character, worked out from its index
+// the way the standard's encoders do.
+using ByteRule = std::string (*)(const std::map<unsigned, char32_t>& index, char32_t codePoint);
+
+// The index's first pointer for the character at or after `from` and outside
+// [skipFrom, skipTo], or nullopt.
+std::optional<unsigned> PointerOf(const std::map<unsigned, char32_t>& index, char32_t codePoint, unsigned from = 0,
+                                  unsigned skipFrom = 1, unsigned skipTo = 0) {
+  for (const auto& [pointer, mapped] : index)
+    if (mapped == codePoint && pointer >= from && !(pointer >= skipFrom && pointer <= skipTo)) return pointer;
+  return std::nullopt;
+}
+
+std::string Bytes(std::initializer_list<unsigned> bytes) {
+  std::string out;
+  for (const unsigned byte : bytes) out.push_back(static_cast<char>(byte));
+  return out;
+}
+
+std::string ShiftJisBytes(const std::map<unsigned, char32_t>& index, char32_t codePoint) {
+  const auto pointer = PointerOf(index, codePoint, 0, 8272, 8835);  // pointers 8272-8835 are decoding only
+  if (!pointer) return {};
+  const unsigned lead = *pointer / 188, trail = *pointer % 188;
+  return Bytes({lead + (lead < 0x1F ? 0x81 : 0xC1), trail + (trail < 0x3F ? 0x40 : 0x41)});
+}
+
+std::string EucJpBytes(const std::map<unsigned, char32_t>& index, char32_t codePoint) {
+  const auto pointer = PointerOf(index, codePoint);
+  if (!pointer) return {};
+  return Bytes({*pointer / 94 + 0xA1, *pointer % 94 + 0xA1});
+}
+
+std::string Iso2022JpBytes(const std::map<unsigned, char32_t>& index, char32_t codePoint) {
+  const auto pointer = PointerOf(index, codePoint);
+  if (!pointer) return {};
+  return "\x1B$B" + Bytes({*pointer / 94 + 0x21, *pointer % 94 + 0x21}) + "\x1B(B";
+}
+
+std::string Gb18030Bytes(const std::map<unsigned, char32_t>& index, char32_t codePoint) {
+  const auto pointer = PointerOf(index, codePoint);
+  if (!pointer) return {};
+  const unsigned trail = *pointer % 190;
+  return Bytes({*pointer / 190 + 0x81, trail + (trail < 0x3F ? 0x40 : 0x41)});
+}
+
+std::string Big5Bytes(const std::map<unsigned, char32_t>& index, char32_t codePoint) {
+  // Pointers below lead 0xA1 are Hong Kong additions, decoding only.
+  const auto pointer = PointerOf(index, codePoint, (0xA1 - 0x81) * 157);
+  if (!pointer) return {};
+  const unsigned trail = *pointer % 157;
+  return Bytes({*pointer / 157 + 0x81, trail + (trail < 0x3F ? 0x40 : 0x62)});
+}
+
+std::string EucKrBytes(const std::map<unsigned, char32_t>& index, char32_t codePoint) {
+  const auto pointer = PointerOf(index, codePoint);
+  if (!pointer) return {};
+  return Bytes({*pointer / 190 + 0x81, *pointer % 190 + 0x41});
+}
+
+// For each multi-byte encoding, its index, the rule for its bytes and a few
+// characters: kana and ideographs with a trail byte of 0x5C, the vendors'
+// additions the standard took in (NEC's circled digits in Shift_JIS, GBK's
+// and Unified Hangul Code's first rows).
+const struct MultiByte {
+  const char* name;
+  const char* index;
+  ByteRule bytes;
+  std::vector<char32_t> characters;
+} kMultiByte[] = {
+    {"shift_jis", "jis0208", ShiftJisBytes, {0x3042, 0x8868, 0x30BD, 0x2460}},
+    {"euc-jp", "jis0208", EucJpBytes, {0x3042, 0x8868, 0x30BD}},
+    {"iso-2022-jp", "jis0208", Iso2022JpBytes, {0x3042, 0x8868}},
+    {"gbk", "gb18030", Gb18030Bytes, {0x4E2D, 0x4E02, 0x3001}},
+    {"gb18030", "gb18030", Gb18030Bytes, {0x4E2D, 0x4E02, 0x3001}},
+    {"big5", "big5", Big5Bytes, {0x4E00, 0x4E2D, 0x8A31}},
+    {"euc-kr", "euc-kr", EucKrBytes, {0xD55C, 0xAC02}},
+};
+
+const MultiByte* MultiByteNamed(std::string_view name) {
+  const auto found = std::find_if(std::begin(kMultiByte), std::end(kMultiByte),
+                                  [&](const MultiByte& m) { return m.name == name; });
+  return found == std::end(kMultiByte) ? nullptr : &*found;
+}
+
+// Each multi-byte encoding's code page escapes the characters in the bytes
+// its index gives them. ISO-2022-JP has no code page here.
+TEST(CodePages, MultiByteCodePagesEscapeCharactersWhereTheirIndexPlacesThem) {
+  for (const MultiByte& encoding : kMultiByte) {
+    SCOPED_TRACE(encoding.name);
+    const Charset* charset = CharsetByLabel(encoding.name);
+    ASSERT_NE(charset, nullptr);
+    if (std::string_view(encoding.name) == "iso-2022-jp") {
+      EXPECT_EQ(KnownCodePage(charset->codePage), nullptr);
+      continue;
+    }
+    ASSERT_NE(KnownCodePage(charset->codePage), nullptr) << charset->codePage;
+    const auto index = StandardIndex(encoding.index);
+    for (const char32_t codePoint : encoding.characters) {
+      const std::string expected = encoding.bytes(index, codePoint);
+      ASSERT_EQ(expected.size(), 2u) << CodePointName(codePoint) << " is not in index-" << encoding.index;
+      const auto bytes = Escaped(charset->codePage, codePoint);
+      EXPECT_EQ(bytes ? Hex(*bytes) : "nothing", Hex(expected)) << CodePointName(codePoint);
+    }
+  }
+}
+
+// UTF-8's bytes, as Unicode defines them.
+TEST(CodePages, Utf8EscapesEveryLengthOfSequence) {
+  const struct {
+    char32_t codePoint;
+    const char* bytes;
+  } cases[] = {{U'A', "41"}, {0xE9, "C3A9"}, {0x20AC, "E282AC"}, {0x1F600, "F09F9880"}};
+  for (const auto& c : cases) {
+    const auto bytes = Escaped(65001, c.codePoint);
+    EXPECT_EQ(bytes ? Hex(*bytes) : "nothing", c.bytes) << CodePointName(c.codePoint);
+  }
+}
+
+// Below 0x80 every code page here is ASCII, control characters included,
+// as the standard's encoders (bar ISO-2022-JP's) and Windows' code pages are.
+TEST(CodePages, EveryCodePageEscapesAsciiAsItself) {
+  for (const CodePageInfo& info : KnownCodePages()) {
+    std::string wrong;
+    for (char32_t codePoint = 0; codePoint < 0x80; ++codePoint) {
+      const auto bytes = Escaped(info.number, codePoint);
+      if (bytes != std::string(1, static_cast<char>(codePoint)))
+        wrong += ' ' + CodePointName(codePoint) + ": " + (bytes ? Hex(*bytes) : "nothing");
+    }
+    EXPECT_EQ(wrong, "") << info.number;
+  }
+}
+
+// Every code page of the list is one the tests above hold to its encoding.
+TEST(CodePages, EveryCodePageIsCheckedAgainstItsEncoding) {
+  std::vector<std::string> singleByte;
+  for (const auto& encoding : StandardEncodings())
+    if (IsSingleByte(encoding)) singleByte.push_back(encoding.name);
+  for (const CodePageInfo& info : KnownCodePages()) {
+    const bool checked = info.name == "utf-8" || MultiByteNamed(info.name) ||
+                         std::find(singleByte.begin(), singleByte.end(), info.name) != singleByte.end();
+    EXPECT_TRUE(checked) << info.number << ' ' << info.name;
+  }
+}
+
+// Windows' code pages keep some bytes the standard leaves undefined (or
+// gives other characters) through private-use characters, and have no bytes
+// for some of ICU's mappings: their tables, as Windows has them.
+TEST(CodePages, WindowsOwnMappingsOfTheAnsiCodePages) {
+  const struct {
+    unsigned codePage;
+    char32_t codePoint;
+    const char* bytes;  // "nothing": Windows has none
+  } cases[] = {
+      {932, 0x0080, "80"},       {932, 0xF86F, "nothing"}, {932, 0xF8F0, "A0"},      {932, 0xF8F1, "FD"},
+      {932, 0xF8F2, "FE"},       {932, 0xF8F3, "FF"},      {1253, 0x00AA, "nothing"}, {1253, 0xF8F9, "AA"},
+      {1253, 0xF8FA, "D2"},      {1253, 0xF8FB, "FF"},     {1255, 0x05BA, "CA"},      {1255, 0xF88D, "D9"},
+      {1255, 0xF88E, "DA"},      {1255, 0xF88F, "DB"},     {1255, 0xF890, "DC"},      {1255, 0xF891, "DD"},
+      {1255, 0xF892, "DE"},      {1255, 0xF893, "DF"},     {1255, 0xF894, "FB"},      {1255, 0xF895, "FC"},
+      {1255, 0xF896, "FF"},      {1257, 0xF8FC, "A1"},     {1257, 0xF8FD, "A5"},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = Escaped(c.codePage, c.codePoint);
+    EXPECT_EQ(bytes ? Hex(*bytes) : "nothing", c.bytes) << c.codePage << ' ' << CodePointName(c.codePoint);
+  }
+}
+
+// Every single-byte encoding decodes each of the 256 bytes as the standard's
+// decoder does: ASCII below 0x80, its index above, U+FFFD where the index has
+// no pointer.
+TEST(PageDecoder, SingleByteEncodingsDecodeEveryByteAsTheirIndexSays) {
+  std::string everyByte;
+  for (unsigned byte = 0; byte < 256; ++byte) everyByte.push_back(static_cast<char>(byte));
+  for (const auto& encoding : StandardEncodings()) {
+    if (!IsSingleByte(encoding)) continue;
+    SCOPED_TRACE(encoding.name);
+    ASSERT_TRUE(DecodesEncoding(encoding.name));
+    const auto index = StandardIndex(SingleByteIndexName(encoding.name));
+    const Text text = DecodePage(everyByte, encoding.name);
+    ASSERT_EQ(text.size(), 256u);
+    std::string wrong;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      char32_t expected = byte;
+      if (byte >= 0x80) {
+        const auto found = index.find(byte - 0x80);
+        expected = found == index.end() ? 0xFFFD : found->second;
+      }
+      if (text[byte] != expected)
+        wrong += ' ' + Hex(std::string(1, static_cast<char>(byte))) + ": " + CodePointName(text[byte]) + " for " +
+                 CodePointName(expected);
+    }
+    EXPECT_EQ(wrong, "");
+  }
+}
+
+// Each multi-byte encoding of the standard is read here, and reads its
+// characters from the bytes its index places them at.
+TEST(PageDecoder, MultiByteEncodingsDecodeCharactersFromWhereTheirIndexPlacesThem) {
+  for (const auto& encoding : StandardEncodings()) {
+    if (!encoding.heading.starts_with("Legacy multi-byte")) continue;
+    SCOPED_TRACE(encoding.name);
+    const MultiByte* multiByte = MultiByteNamed(encoding.name);
+    ASSERT_NE(multiByte, nullptr) << "no characters to check";
+    ASSERT_TRUE(DecodesEncoding(encoding.name));
+    // ASCII bytes are ASCII, but for ISO-2022-JP's shifts and escape.
+    std::string ascii;
+    for (unsigned byte = 0; byte < 0x80; ++byte)
+      if (encoding.name != "iso-2022-jp" || (byte != 0x0E && byte != 0x0F && byte != 0x1B))
+        ascii.push_back(static_cast<char>(byte));
+    EXPECT_EQ(DecodePage(ascii, encoding.name), Text(ascii.begin(), ascii.end()));
+    const auto index = StandardIndex(multiByte->index);
+    for (const char32_t codePoint : multiByte->characters) {
+      const std::string bytes = multiByte->bytes(index, codePoint);
+      ASSERT_FALSE(bytes.empty()) << CodePointName(codePoint) << " is not in index-" << multiByte->index;
+      const Text text = DecodePage("a" + bytes + "b", encoding.name);
+      EXPECT_EQ(text, (Text{u'a', static_cast<char16_t>(codePoint), u'b'})) << Hex(bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelmet::encodings
