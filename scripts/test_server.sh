@@ -119,7 +119,7 @@ run_web_suite() {  # run_web_suite <build dir> <system folder>
 run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
   local dir=$1 system=$2
   local port second_port
-  start_web_server "$root/$dir" hostile_web_server.py 100 300 || { fail "hostile_web_server.py did not start"; return 0; }
+  start_web_server "$root/$dir" hostile_web_server.py 200 400 || { fail "hostile_web_server.py did not start"; return 0; }
   run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
     "$(windows_path "$root/tests/server/web_hostile.vbs")" "$port" "$second_port" wine
   stop_web_server
@@ -133,6 +133,23 @@ run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
   start_web_server "$root/$dir" web_server.py 27500 290 || { fail "web_server.py did not start"; return 0; }
   run_checked web_lifetime "$(windows_path "$root/$dir/pelmet_server_web_lifetime.exe")" "$dll" "$port"
   stop_web_server
+}
+
+# The README's VBScript and JScript examples, as written, on examples/sample.html.
+run_readme_examples() {  # run_readme_examples <build dir> <system folder>
+  local dir=$1 system=$2 extension out
+  python3 "$root/tests/server/readme_examples.py" "$root/README.md" "$(windows_path "$root/examples/sample.html")" \
+    "$root/$dir"
+  declare -A expected=([vbs]='/find?q=pelmet&lang=en&size=l' [js]='/find?q=pelmet&lang=Deutsch&size=l')
+  for extension in vbs js; do
+    out=$(timeout 120 "$WINELOADER" "C:\\windows\\$system\\cscript.exe" //nologo \
+      "$(windows_path "$root/$dir/readme_example.$extension")" 2>&1 | tr -d '\r' | sed '/^$/d' || true)
+    if [[ $out == "${expected[$extension]}" ]]; then
+      echo "   README example readme_example.$extension: $out"
+    else
+      fail "README example readme_example.$extension printed '$out', not '${expected[$extension]}'"
+    fi
+  done
 }
 
 run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine loader>
@@ -160,6 +177,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   for script in forms.vbs forms.js hostile.vbs hostile.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/server/$script")"
   done
+  run_readme_examples "$dir" "$system"
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
   run_web_suite "$dir" "$system"

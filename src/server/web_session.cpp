@@ -145,18 +145,25 @@ Text CheckedUrl(TextView given) {
 }
 
 // One header (or other string) of the response; empty when it has none.
-Text QueryText(HINTERNET request, DWORD info) {
+// With `index`, the occurrence *index of a header that may come more than
+// once; *index then moves on to the next, and nothing is returned after the last.
+std::optional<Text> QueryOccurrence(HINTERNET request, DWORD info, DWORD* index) {
   DWORD bytes = 0;
+  const DWORD at = index ? *index : 0;
+  DWORD probe = at;
   WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
-                      WINHTTP_NO_HEADER_INDEX);
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return {};
+                      index ? &probe : WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return std::nullopt;
   Text text(bytes / sizeof(char16_t), u'\0');
   if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
-                           WINHTTP_NO_HEADER_INDEX))
-    return {};
+                           index ? index : WINHTTP_NO_HEADER_INDEX))
+    return std::nullopt;
+  if (index && *index == at) ++*index;  // an implementation that does not move it on
   text.resize(bytes / sizeof(char16_t));
   return text;
 }
+
+Text QueryText(HINTERNET request, DWORD info) { return QueryOccurrence(request, info, nullptr).value_or(Text()); }
 
 // Header lines other than those whose name is given, for a request that drops its body.
 Text WithoutHeader(TextView headers, TextView name) {
@@ -191,6 +198,36 @@ std::optional<std::uint64_t> ParseLength(TextView text) noexcept {
 }
 
 std::string Count(std::uint64_t n) { return std::to_string(n); }
+
+// The body length the response gives, or nothing when it gives none. A
+// length given more than once (in several header lines, or as a list in
+// one) must be the same each time: where it differs, or is not a number,
+// the answer's end cannot be known, and what follows it on the connection
+// is no answer of its own, so the exchange fails here, before its
+// connection can be used again.
+std::optional<std::uint64_t> DeclaredLength(HINTERNET req, TextView url) {
+  std::optional<std::uint64_t> length;
+  std::string given;  // for the message, in printable ASCII
+  bool malformed = false;
+  DWORD index = 0;
+  while (const std::optional<Text> header = QueryOccurrence(req, WINHTTP_QUERY_CONTENT_LENGTH, &index)) {
+    if (!given.empty()) given += ", ";
+    for (const char16_t c : *header) given.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    for (std::size_t start = 0; start <= header->size();) {
+      std::size_t comma = header->find(u',', start);
+      if (comma == Text::npos) comma = header->size();
+      const std::optional<std::uint64_t> value = ParseLength(TextView(*header).substr(start, comma - start));
+      if (!value || (length && *length != *value)) malformed = true;
+      if (value) length = value;
+      start = comma + 1;
+    }
+    if (index > 100) break;  // enough to tell
+  }
+  if (malformed)
+    throw MakeWebError(WebError::Network, "The response's Content-Length is not one number", url,
+                       "Content-Length: " + given);
+  return length;
+}
 
 // What one exchange needs, copied, so that one left running past its
 // deadline owns all it touches.
@@ -316,9 +353,8 @@ void Exchange::ReadBody(HINTERNET req, TextView url, bool decompressing) {
   // WinHTTP expands them, and then it cannot be checked here.
   const Text encoding = QueryText(req, WINHTTP_QUERY_CONTENT_ENCODING);
   const bool expanded = decompressing && !encoding.empty() && !EqualFoldingAscii<char16_t>(encoding, u"identity");
-  std::optional<std::uint64_t> declared;
-  if (!expanded && response.status != 204 && response.status != 304)
-    declared = ParseLength(QueryText(req, WINHTTP_QUERY_CONTENT_LENGTH));
+  std::optional<std::uint64_t> declared = DeclaredLength(req, url);
+  if (expanded || response.status == 204 || response.status == 304) declared.reset();
   const auto tooLarge = [&] {
     return MakeWebError(WebError::ResponseTooLarge,
                         "The response is larger than " + Count(kMaxResponseBytes) + " bytes", url);

@@ -7,8 +7,12 @@ Listens on 127.0.0.1 on two ports the system picks, plain HTTP and HTTPS
 (a self-signed certificate for CN=127.0.0.1, subjectAltName IP:127.0.0.1,
 made with the openssl command at start), and writes "PORT TLS_PORT" to
 PORT_FILE once both listen. Each connection is answered in its own thread,
-one request a connection, written byte by byte on the raw socket where a
-well-behaved server library would refuse to misbehave. Stops accepting
+written byte by byte on the raw socket where a well-behaved server library
+would refuse to misbehave. An answer closes its connection ("Connection:
+close"), but under /keep/ (/keep/page, /keep/long-length): there the
+connection stays open for the next request after an answer that does not
+end it, whatever the answer left on it, so that a client that uses such a
+connection again reads what is left before its next answer. Stops accepting
 after N connections or S seconds, whichever comes first; every endless or
 slow answer also ends by itself when the client goes away, after 120 s, or
 after 3 GiB, so nothing outlives the test.
@@ -22,6 +26,9 @@ Paths (the query string is ignored):
   /huge-chunked         endless chunks of 64 KiB of 'a'
   /short-length         Content-Length: 1000, 10 bytes, then closed
   /long-length          Content-Length: 10, 1000 bytes sent
+  /conflicting-lengths  Content-Length: 70000 and Content-Length: 10, 70000 bytes
+                        sent: a client that takes the second leaves more on the
+                        connection than a client buffers
   /closed-mid-body      chunked, one chunk of 100 bytes, then closed
   /bad-chunked          chunked with the chunk-size line "zz"
   /gzip-bomb            gzip of 1 GiB of zero bytes, whatever was asked
@@ -77,6 +84,8 @@ UNKNOWN_CHARSET_PAGE = (
 
 # Ten bytes, then a form a client must not read.
 LONG_LENGTH_BODY = b"0123456789<form name=beyond><input name=past></form>".ljust(1000, b" ")
+
+CONFLICTING_LENGTHS_BODY = b"0123456789" + b"not an answer of its own ".ljust(69990, b"x")
 
 # Its form leads to /cookies, so that a client can send it and show what
 # it sends back.
@@ -150,6 +159,7 @@ class Connection:
         self.sock = sock
         self.started = time.monotonic()
         self.sent = 0
+        self.closing = b"Connection: close\r\n"  # the header line of an answer that ends the connection
 
     def send(self, data):
         if time.monotonic() - self.started > ANSWER_SECONDS or self.sent + len(data) > ANSWER_BYTES:
@@ -205,8 +215,7 @@ class Connection:
         head = "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %d\r\n" % (status, content_type, len(body))
         for name, value in extra:
             head += "%s: %s\r\n" % (name, value)
-        head += "Connection: close\r\n\r\n"
-        self.send(head.encode("latin-1") + body)
+        self.send(head.encode("latin-1") + self.closing + b"\r\n" + body)
 
 
 def answer(conn, server, method, path, headers, body):
@@ -243,31 +252,34 @@ def answer(conn, server, method, path, headers, body):
                 conn.pause(1)
     if path == "/huge-declared":
         conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 10737418240\r\n"
-                  b"Connection: close\r\n\r\n")
+                  + conn.closing + b"\r\n")
         zeros = bytes(1 << 16)
         while True:
             conn.send(zeros)
     if path == "/huge-chunked":
         conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n"
-                  b"Connection: close\r\n\r\n")
+                  + conn.closing + b"\r\n")
         chunk = b"10000\r\n" + b"a" * 0x10000 + b"\r\n"
         while True:
             conn.send(chunk)
     if path == "/short-length":
         return conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000\r\n"
-                         b"Connection: close\r\n\r\n0123456789")
+                         + conn.closing + b"\r\n0123456789")
     if path == "/long-length":
         return conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 10\r\n"
-                         b"Connection: close\r\n\r\n" + LONG_LENGTH_BODY)
+                         + conn.closing + b"\r\n" + LONG_LENGTH_BODY)
+    if path == "/conflicting-lengths":
+        return conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 70000\r\n"
+                         b"Content-Length: 10\r\n" + conn.closing + b"\r\n" + CONFLICTING_LENGTHS_BODY)
     if path == "/closed-mid-body":
         return conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n"
-                         b"Connection: close\r\n\r\n64\r\n" + b"b" * 100 + b"\r\n")
+                         + conn.closing + b"\r\n64\r\n" + b"b" * 100 + b"\r\n")
     if path == "/bad-chunked":
         return conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n"
-                         b"Connection: close\r\n\r\nzz\r\n" + b"c" * 100 + b"\r\n0\r\n\r\n")
+                         + conn.closing + b"\r\nzz\r\n" + b"c" * 100 + b"\r\n0\r\n\r\n")
     if path == "/slow-body":
         conn.send(b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n"
-                  b"Connection: close\r\n\r\n")
+                  + conn.closing + b"\r\n")
         while True:
             conn.send(b"d")
             conn.pause(1)
@@ -295,9 +307,16 @@ class Server:
             if secure:
                 sock = self.tls.wrap_socket(sock, server_side=True)
             conn = Connection(sock)
-            request = conn.read_request()
-            if request is not None:
-                answer(conn, self, *request)
+            while True:
+                request = conn.read_request()
+                if request is None:
+                    break
+                method, path, headers, body = request
+                keep = path.startswith("/keep/")
+                conn.closing = b"" if keep else b"Connection: close\r\n"
+                answer(conn, self, method, path[len("/keep"):] if keep else path, headers, body)
+                if not keep or path in ("/keep/short-length", "/keep/closed-mid-body"):
+                    break
         except (Gone, OSError, ssl.SSLError, ValueError):
             pass  # the client left or refused us: that is what some tests want
         finally:

@@ -102,6 +102,7 @@ cases = Array( _
   Array("/huge-chunked", 60, "error 31010"), _
   Array("/short-length", 10, "error 31008 & names 10 of 1000 bytes"), _
   Array("/long-length", 10, "text 0123456789"), _
+  Array("/conflicting-lengths", 10, "error 31008 & names Content-Length"), _
   Array("/closed-mid-body", 10, "error 31008|text " & Repeated("b", 100)), _
   Array("/bad-chunked", 10, "error 31008"), _
   Array("/gzip-bomb", 30, "error 31010|raw gzip"), _
@@ -134,6 +135,26 @@ For Each row In cases
   Check row(0) & ": " & row(2), met, "got " & Outcome()
   ' How long it took, for the log only: the machine is shared.
   WScript.Echo "# " & row(0) & ": " & Outcome() & " after " & FormatNumber(seconds, 1) & " s"
+Next
+
+' --- A failed or malformed answer spoils nothing after it ---
+' Under /keep/ the server leaves the connection open after each answer, with
+' whatever the answer left on it: the client that got it then reads a plain
+' page, exactly, as if nothing had happened.
+Dim plainPage
+Set web = CreateObject("Pelmet.WebClient")
+Fetch web, base & "/page"
+plainPage = text
+Check "a plain page to compare with", errNumber = 0 And InStr(plainPage, "<form name=control") > 0, Outcome()
+For Each row In cases
+  Set web = CreateObject("Pelmet.WebClient")
+  web.Timeout = row(1)
+  Fetch web, base & "/keep" & row(0)
+  WScript.Echo "# /keep" & row(0) & ": " & Outcome()
+  web.Timeout = 10
+  Fetch web, base & "/keep/page"
+  Check "after /keep" & row(0) & " the same client reads the plain page", _
+    errNumber = 0 And text = plainPage And web.Status = 200, "got " & Outcome()
 Next
 
 ' --- Cookies with odd attributes: WinHTTP's own rules ---
