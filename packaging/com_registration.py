@@ -75,18 +75,21 @@ def registered_interfaces(library):
             yield info, PS_AUTOMATION_INTERFACE if dual else PS_DISPATCH
 
 
-def library_path(file):
-    """The registered path of a library: the installed DLL and its resource."""
+def library_path(file, dll):
+    """The registered path of a library: the DLL and its resource."""
     text = open(RESOURCES, encoding="utf-8").read()
     for number, name in re.findall(r'^\s*(\d+)\s+TYPELIB\s+"([^"]+)"', text, re.M):
         if name == file:
-            return DLL if number == "1" else f"{DLL}\\{number}"
+            return dll if number == "1" else f"{dll}\\{number}"
     raise KeyError(f"{RESOURCES} embeds no {file}")
 
 
-def entries(typelib_dir):
+def entries(typelib_dir, dll=DLL, help_dir=HELPDIR, text=msi_text):
     """(key under Software\\Classes, value name or None, value, shared) in registration order.
-    Values in capitals between $(...) and [...] are filled in by the package."""
+    `dll` and `help_dir` stand for the DLL's path and folder, and `text`
+    writes a text of the type libraries as a value: by default the package's
+    placeholders, which it fills in, and its Formatted text; plain paths and
+    `str` give the values a registration leaves in the registry."""
     libraries = {}
     for _, file, _, _ in CLASSES:
         if file not in libraries:
@@ -100,12 +103,12 @@ def entries(typelib_dir):
             raise ValueError(f"{class_name} in {file} is not a class")
         key = f"CLSID\\{info.guid}"
         out += [
-            (key, None, msi_text(library.helpstring), False),
-            (key + "\\InprocServer32", None, DLL, False),
+            (key, None, text(library.helpstring), False),
+            (key + "\\InprocServer32", None, dll, False),
             (key + "\\InprocServer32", "ThreadingModel", threading_model, False),
             (key + "\\ProgID", None, prog_id, False),
             (key + "\\TypeLib", None, library.guid, False),
-            (prog_id, None, msi_text(library.helpstring), False),
+            (prog_id, None, text(library.helpstring), False),
             (prog_id + "\\CLSID", None, info.guid, False),
         ]
 
@@ -114,15 +117,15 @@ def entries(typelib_dir):
         key = f"TypeLib\\{library.guid}\\{version}"
         flags = library.flags | typelib.LIBFLAG_FHASDISKIMAGE
         out += [
-            (key, None, msi_text(library.helpstring), True),
+            (key, None, text(library.helpstring), True),
             (key + "\\FLAGS", None, f"{flags:x}", True),
-            (key + "\\HELPDIR", None, HELPDIR, True),
-            (key + f"\\{REGISTERED_LOCALE:x}\\{library.syskind}", None, library_path(file), False),
+            (key + "\\HELPDIR", None, help_dir, True),
+            (key + f"\\{REGISTERED_LOCALE:x}\\{library.syskind}", None, library_path(file, dll), False),
         ]
         for info, proxy in registered_interfaces(library):
             key = f"Interface\\{info.guid}"
             out += [
-                (key, None, msi_text(info.name), False),
+                (key, None, text(info.name), False),
                 (key + "\\ProxyStubClsid", None, proxy, False),
                 (key + "\\ProxyStubClsid32", None, proxy, False),
                 (key + "\\TypeLib", None, library.guid, False),

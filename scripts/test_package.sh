@@ -2,9 +2,11 @@
 # Installs what scripts/package.sh made in dist/ under Wine, each case in a
 # fresh prefix under build-package-test/, and checks what it leaves:
 #
-# - the x64 package: both DLLs in place, exactly the registry entries of the
-#   DLLs' own registration (regsvr32 in another prefix) in both registry
-#   views, the VBScript and JScript examples filling and querying a form
+# - the DLLs' own registration (regsvr32 in another prefix): exactly the
+#   entries packaging/com_registration.py gives for it, which the packages
+#   write;
+# - the x64 package: both DLLs in place, exactly those entries in both
+#   registry views, the VBScript and JScript examples filling and querying a form
 #   and logging in on a local test server through the installed files, the
 #   type libraries found and the objects marshalled between apartments;
 #   after msiexec /x nothing left;
@@ -49,7 +51,7 @@ if host_runs_32bit "$root" && [[ -x $wine32_loader ]]; then
 else
   reason="this host cannot execute 32-bit programs"
   [[ -n ${PELMET_HOST_RUNS_32BIT:-} ]] && reason="PELMET_HOST_RUNS_32BIT=$PELMET_HOST_RUNS_32BIT"
-  echo "NOTE: 32-bit package checks run without 32-bit programs: $reason; the 32-bit registration is derived from the 64-bit one, the x86 package is read from its tables."
+  echo "NOTE: 32-bit package checks run without 32-bit programs: $reason; the 32-bit DLL's own registration is not run, the x86 package is read from its tables."
 fi
 
 failures=0
@@ -191,15 +193,25 @@ place_dll() {  # place_dll <build dir> <folder under drive_c>
 }
 
 # --- What the DLLs' own registration writes -------------------------------------
-# Snapshots of Pelmet's registry entries go to $work/<name>.entries.
+# Snapshots of Pelmet's registry entries go to $work/<name>.entries. What
+# each registration must leave is computed from the values the packages are
+# made from, for the registry views Wine gives each writer (wine_registry.py
+# views), so that no expectation depends on what this host can run.
+registration64=(native build-win64/src/server "$dll64_path")
+expected_registry() {  # expected_registry <snapshot name> <registration>...: $work/<name>.expected
+  local name=$1
+  shift
+  registry expected "$WINEPREFIX" "$work/$name.entries" "$@" >"$work/$name.expected"
+}
 start_prefix reference64
 place_dll build-win64 "Program Files/Pelmet"
 check "regsvr32 of the 64-bit DLL" wine_run regsvr32 /s "$dll64_path"
 stop_prefix
 registry snapshot "$WINEPREFIX" >"$work/reference64.entries"
-check "the 64-bit registration writes entries" test -s "$work/reference64.entries"
+expected_registry reference64 "${registration64[@]}"
+expect_same "the 64-bit DLL registers exactly what the packages write for it" \
+  "$work/reference64.expected" "$work/reference64.entries"
 if ((run32)); then
-  # Both DLLs, the 64-bit one last as it owns the shared type library keys.
   start_prefix reference
   place_dll build-win32 "Program Files (x86)/Pelmet"
   place_dll build-win64 "Program Files/Pelmet"
@@ -207,10 +219,12 @@ if ((run32)); then
   check "regsvr32 of the 64-bit DLL" wine_run regsvr32 /s "$dll64_path"
   stop_prefix
   registry snapshot "$WINEPREFIX" >"$work/reference.entries"
-else
-  registry with-32bit-registration "$WINEPREFIX" "$work/reference64.entries" "$dll64_path" "$dll32_path" \
-    >"$work/reference.entries"
+  expected_registry reference "${registration64[@]}" process build-win32/src/server "$dll32_path"
+  expect_same "the 32- and 64-bit DLLs register exactly what the packages write for them" \
+    "$work/reference.expected" "$work/reference.entries"
 fi
+# Both DLLs from the x64 package: the 32-bit one through its 32-bit component.
+registration_x64=("${registration64[@]}" package build-win32/src/server "$dll32_path")
 
 # --- The x64 package --------------------------------------------------------------
 start_prefix x64
@@ -230,8 +244,9 @@ expect_apartments "x64" build-win64
 stop_prefix
 expect_product "x64" "$version"
 registry snapshot "$WINEPREFIX" >"$work/x64.entries"
-expect_same "x64: the registry holds exactly the DLLs' own registration, in both views" \
-  "$work/reference.entries" "$work/x64.entries"
+expected_registry x64 "${registration_x64[@]}"
+expect_same "x64: the registry holds exactly the DLLs' registration, in both views" \
+  "$work/x64.expected" "$work/x64.entries"
 check "x64 package uninstalls" msiexec uninstall "$x64msi"
 expect_nothing_left "x64 after msiexec /x"
 
@@ -300,7 +315,8 @@ check "Pelmet $version installs over it" msiexec install "$x64msi"
 stop_prefix
 expect_product "after the upgrade" "$version"
 registry snapshot "$WINEPREFIX" >"$work/upgrade.entries"
-expect_same "after the upgrade the registry holds one registration" "$work/reference.entries" \
+expected_registry upgrade "${registration_x64[@]}"
+expect_same "after the upgrade the registry holds one registration" "$work/upgrade.expected" \
   "$work/upgrade.entries"
 check "after the upgrade the 64-bit DLL is in place" \
   cmp -s build-win64/Pelmet.dll "$(drive_c)/Program Files/Pelmet/Pelmet.dll"

@@ -13,13 +13,15 @@ are written in lower case (the registry ignores their case), values as they are.
   wine_registry.py products PREFIX UPGRADE_CODE
       the products Windows Installer has registered under the upgrade code,
       one line each: PRODUCT_CODE<TAB>DisplayName<TAB>DisplayVersion
-  wine_registry.py with-32bit-registration PREFIX SNAPSHOT DLL64 DLL32
-      the snapshot of a 64-bit registration of DLL64 in PREFIX extended by
-      what the 32-bit DLL's registration at DLL32 adds there, for hosts that
-      cannot run it: the same keys written through the 32-bit view (redirected
-      to Wow6432Node but where the prefix shares a key, as TypeLib) with its
-      own path and the library's win32 file; the shared keys keep the 64-bit
-      registration's values, as when it comes last
+  wine_registry.py expected PREFIX SNAPSHOT (WRITER TYPELIB_DIR DLL)...
+      the snapshot the registrations leave in PREFIX, from the values
+      packaging/com_registration.py gives for the DLL at DLL (Windows path)
+      whose type libraries widl wrote to TYPELIB_DIR, each as WRITER writes
+      it (see `views` below): native (a 64-bit process), process (a 32-bit
+      process) or package (a package's 32-bit component). A value that two
+      registrations write to one key (the type libraries' own, which both
+      bitnesses share) is owned by either: the expected value is whichever
+      of theirs SNAPSHOT holds, else the first's
   wine_registry.py as-32bit-windows SNAPSHOT
       the snapshot of a 64-bit registration as the 32-bit DLL's registration
       at the same path leaves 32-bit Windows: one registry view, win32
@@ -129,31 +131,73 @@ def split(line):
     return key, value
 
 
-def shared_in_32bit_view(prefix):
-    """Keys under Software\\Classes the 32-bit view shares with the 64-bit one:
-    links from Wow6432Node (TypeLib among them); the rest is redirected."""
-    return {key.split("\\")[3] for key, values in read_keys(prefix).items()
-            if key.startswith(CLASSES + WOW) and key.count("\\") == 3 and "symboliclinkvalue" in values}
+def wow64_children(prefix):
+    """The keys right under Software\\Classes\\Wow6432Node that a fresh prefix
+    has: (links to the 64-bit view, keys of the 32-bit view), by lower-case
+    name. A key is known by any key under it, as system.reg lists only keys
+    that hold values or nothing; Pelmet's own are left out, as a fresh prefix
+    has none."""
+    ids = identifiers()
+    links, keys = set(), set()
+    for key, values in read_keys(prefix).items():
+        if key.startswith(CLASSES + WOW) and key.count("\\") >= 3 and not ours(key, ids):
+            first = key.split("\\")[3]
+            (links if key.count("\\") == 3 and "symboliclinkvalue" in values else keys).add(first)
+    return links, keys - links
 
 
-def with_32bit_registration(prefix, lines, dll64, dll32):
-    shared = shared_in_32bit_view(prefix)
-    out = set(lines)
-    have = {(key, value.partition("=")[0]) for key, value in map(split, lines) if value}
-    for line in lines:
+def views(prefix):
+    """Where Wine files a key under Software\\Classes, by who writes it: a
+    function from the key to the keys written.
+    - native, a 64-bit process: where it names it;
+    - process, a 32-bit process: under Wow6432Node where the prefix has
+      the key's first part there (CLSID, Interface), else where it names it
+      (a ProgID); a link there (TypeLib) leads back to the shared key;
+    - package, a 32-bit component of a package that the 64-bit installer
+      writes: under Wow6432Node, named so, but for links.
+    A process's RegisterTypeLib files each interface in both views."""
+    links, keys = wow64_children(prefix)
+
+    def first(key):
+        return key.split("\\")[0].lower()
+
+    def both_for_interfaces(view):
+        return lambda key: sorted({view(key), key, WOW + key}) if first(key) == "interface" else [view(key)]
+
+    def process(key):
+        return WOW + key if first(key) in keys and first(key) not in links else key
+
+    def package(key):
+        return [key if first(key) in links else WOW + key]
+
+    return {"native": both_for_interfaces(lambda key: key), "process": both_for_interfaces(process),
+            "package": package}
+
+
+def expected(prefix, actual, registrations):
+    """The snapshot `registrations`, (writer, type library folder, DLL), leave in the prefix."""
+    sys.path.insert(0, os.path.join(ROOT, "packaging"))
+    import com_registration
+    filed = views(prefix)
+    candidates = {}
+    for writer, typelib_dir, dll in registrations:
+        help_dir = dll.rsplit("\\", 1)[0]
+        for key, name, value, _ in com_registration.entries(typelib_dir, dll, help_dir, str):
+            for written in filed[writer](key):
+                values = candidates.setdefault(((CLASSES + written).lower(), (name or "@").lower()), [])
+                if value not in values:
+                    values.append(value)
+    held = {}
+    for line in actual:
         key, value = split(line)
-        rest = key[len(CLASSES):]
-        if rest.startswith(WOW):
-            continue  # a copy of a key of the 64-bit view, which is mapped below
-        rest = re.sub(r"\\0\\win64$", r"\\0\\win32", rest)
-        key32 = CLASSES + (rest if rest.split("\\")[0] in shared else WOW + rest)
-        if not value:
-            out.add(key32)
-            continue
-        name, _, data = value.partition("=")
-        if key32 == key and (key, name) in have:
-            continue  # a shared value: the 64-bit registration came last
-        out.add(f"{key32}\t{name}={data.replace(dll64, dll32)}")
+        if value:
+            name, _, data = value.partition("=")
+            held[(key, name)] = data
+    # Every key holds a value, so each has a line of its own.
+    out = {key for key, _ in candidates}
+    for (key, name), values in candidates.items():
+        value = held.get((key, name))
+        out.add(f"{key}\t{name}={value if value in values else values[0]}")
     return sorted(out)
 
 
@@ -220,8 +264,11 @@ def main(argv):
         result = snapshot(argv[2])
     elif command == "products" and len(argv) == 4:
         result = products(argv[2], argv[3])
-    elif command == "with-32bit-registration" and len(argv) == 6:
-        result = with_32bit_registration(argv[2], open(argv[3]).read().splitlines(), argv[4], argv[5])
+    elif command == "expected" and len(argv) >= 7 and (len(argv) - 4) % 3 == 0:
+        registrations = [tuple(argv[i:i + 3]) for i in range(4, len(argv), 3)]
+        if any(writer not in ("native", "process", "package") for writer, _, _ in registrations):
+            sys.exit(__doc__)
+        result = expected(argv[2], open(argv[3]).read().splitlines(), registrations)
     elif command == "as-32bit-windows" and len(argv) == 3:
         result = as_32bit_windows(open(argv[2]).read().splitlines())
     elif command == "package" and len(argv) == 4:
