@@ -110,7 +110,9 @@ TEST(ToolFill, ValuesKeepTheirEqualsSigns) {
   for (const Row& row : rows) {
     const auto result = RunTool("--json --show-secrets --form 1 " + row.fills + ' ' + page, "2>&1");
     EXPECT_EQ(result.status, 0) << row.fills << '\n' << result.out;
-    if (result.status == 0) EXPECT_EQ(json::parse(result.out).at("forms").at(0)["query"], row.query) << row.fills;
+    if (result.status == 0) {
+      EXPECT_EQ(json::parse(result.out).at("forms").at(0)["query"], row.query) << row.fills;
+    }
   }
   // The variable's name is all after the first "=", which no variable has.
   const auto variable = RunTool("--form 1 --set-env pw=NO=SUCH " + page);
