@@ -13,7 +13,7 @@ set_target_properties(pelmet_core PROPERTIES EXPORT_NAME core)
 target_include_directories(pelmet_core INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 install(TARGETS pelmet_core EXPORT PelmetTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pelmet
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/core/include/pelmet
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.hpp")
 install(EXPORT PelmetTargets

@@ -28,7 +28,7 @@ struct NamedReference {
 };
 
 constexpr NamedReference kNamed[] = {
-#include "web/char_reference_table.inc"
+#include "standards/char_reference_table.inc"
 };
 
 std::size_t Units(char32_t c) { return c == 0 ? 0 : c > 0xFFFF ? 2 : 1; }

@@ -3,7 +3,7 @@
 // Every routine spells out the rules of docs/scanning.md one at a time:
 // 1-based positions, a fresh search wherever a rule looks for something,
 // linear walks, no indexes and no fast paths. It is slow on purpose; its
-// only job is to say what the fast code in src/scan must produce.
+// only job is to say what the fast code in core/scan must produce.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@ RegistryValue elements, an include file for Pelmet.wxs.
 
 Usage: com_registration.py TYPELIB_DIR OUTPUT.wxi
 
-TYPELIB_DIR is src/server of one build tree (build-win32 or build-win64),
+TYPELIB_DIR is dll of one build tree (build-win32 or build-win64),
 where widl wrote the type libraries the DLL embeds. Identifiers, names,
 versions and the platform come from those libraries, so the packages register
 exactly what `regsvr32 Pelmet.dll` of that build registers:
@@ -35,7 +35,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import typelib  # noqa: E402
 
 # The creatable classes: ProgID, the type library that describes the class
-# (as widl names it in src/server), the class in it, the threading model.
+# (as widl names it in dll), the class in it, the threading model.
 # A further class is one more line.
 CLASSES = [
     ("Pelmet.HTMLForm", "pelmet.tlb", "HTMLForm", "Apartment"),
@@ -45,10 +45,10 @@ CLASSES = [
 # Pelmet.rc.in embeds each library as a TYPELIB resource; a library is found
 # by the DLL's path, followed by \N for any resource N but the first.
 RESOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                         "src", "server", "Pelmet.rc.in")
+                         "dll", "Pelmet.rc.in")
 
 # Pelmet.dll files its type libraries under the neutral locale (see
-# RegisterTypeLibNeutral in src/server/module.cpp).
+# RegisterTypeLibNeutral in dll/module.cpp).
 REGISTERED_LOCALE = 0
 
 # The automation marshaller's proxy/stub classes, as RegisterTypeLib files them.

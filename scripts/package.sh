@@ -51,8 +51,8 @@ for dll in "$stage"/x64/Pelmet.dll "$stage"/x86/Pelmet.dll; do
 done
 
 echo "== Pelmet-$version-x64.msi and Pelmet-$version-x86.msi"
-python3 packaging/com_registration.py build-win64/src/server "$stage/registry64.wxi"
-python3 packaging/com_registration.py build-win32/src/server "$stage/registry32.wxi"
+python3 packaging/com_registration.py build-win64/dll "$stage/registry64.wxi"
+python3 packaging/com_registration.py build-win32/dll "$stage/registry32.wxi"
 make_msi() {  # make_msi <platform>
   local platform=$1 msi="$stage/Pelmet-$version-$1.msi"
   # wixl takes sources relative to the working folder.

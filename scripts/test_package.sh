@@ -115,7 +115,7 @@ msiexec() {  # msiexec <install|uninstall> <package>: its exit status
 expect_nothing_left() {  # expect_nothing_left <label>
   stop_prefix
   local label=$1 ids
-  ids=$(sed -n 's/^#define [A-Z_0-9]* *\([0-9a-f-]\{36\}\) *$/\1/p' src/server/ids.idl | paste -sd'|')
+  ids=$(sed -n 's/^#define [A-Z_0-9]* *\([0-9a-f-]\{36\}\) *$/\1/p' dll/ids.idl | paste -sd'|')
   no_mention() { ! grep -Eiq "pelmet|$ids" "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"; }
   check "$label: no registry entry names Pelmet or its identifiers" no_mention
   check "$label: Program Files\\Pelmet and Program Files (x86)\\Pelmet are gone" \
@@ -197,7 +197,7 @@ place_dll() {  # place_dll <build dir> <folder under drive_c>
 # each registration must leave is computed from the values the packages are
 # made from, for the registry views Wine gives each writer (wine_registry.py
 # views), so that no expectation depends on what this host can run.
-registration64=(native build-win64/src/server "$dll64_path")
+registration64=(native build-win64/dll "$dll64_path")
 expected_registry() {  # expected_registry <snapshot name> <registration>...: $work/<name>.expected
   local name=$1
   shift
@@ -219,12 +219,12 @@ if ((run32)); then
   check "regsvr32 of the 64-bit DLL" wine_run regsvr32 /s "$dll64_path"
   stop_prefix
   registry snapshot "$WINEPREFIX" >"$work/reference.entries"
-  expected_registry reference "${registration64[@]}" process build-win32/src/server "$dll32_path"
+  expected_registry reference "${registration64[@]}" process build-win32/dll "$dll32_path"
   expect_same "the 32- and 64-bit DLLs register exactly what the packages write for them" \
     "$work/reference.expected" "$work/reference.entries"
 fi
 # Both DLLs from the x64 package: the 32-bit one through its 32-bit component.
-registration_x64=("${registration64[@]}" package build-win32/src/server "$dll32_path")
+registration_x64=("${registration64[@]}" package build-win32/dll "$dll32_path")
 
 # --- The x64 package --------------------------------------------------------------
 start_prefix x64

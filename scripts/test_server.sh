@@ -108,7 +108,7 @@ run_web_suite() {  # run_web_suite <build dir> <system folder>
   local script
   for script in web.vbs web.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(windows_path "$root/tests/server/$script")" "$port" "$second_port"
+      "$(windows_path "$root/tests/dll/$script")" "$port" "$second_port"
   done
   run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$second_port"
   stop_web_server
@@ -121,7 +121,7 @@ run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
   local port second_port
   start_web_server "$root/$dir" hostile_web_server.py 200 400 || { fail "hostile_web_server.py did not start"; return 0; }
   run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
-    "$(windows_path "$root/tests/server/web_hostile.vbs")" "$port" "$second_port" wine
+    "$(windows_path "$root/tests/dll/web_hostile.vbs")" "$port" "$second_port" wine
   stop_web_server
 }
 
@@ -138,7 +138,7 @@ run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
 # The README's VBScript and JScript examples, as written, on examples/sample.html.
 run_readme_examples() {  # run_readme_examples <build dir> <system folder>
   local dir=$1 system=$2 extension out
-  python3 "$root/tests/server/readme_examples.py" "$root/README.md" "$(windows_path "$root/examples/sample.html")" \
+  python3 "$root/tests/dll/readme_examples.py" "$root/README.md" "$(windows_path "$root/examples/sample.html")" \
     "$root/$dir"
   declare -A expected=([vbs]='/find?q=pelmet&lang=en&size=l' [js]='/find?q=pelmet&lang=Deutsch&size=l')
   for extension in vbs js; do
@@ -175,7 +175,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   }
   local script
   for script in forms.vbs forms.js hostile.vbs hostile.js; do
-    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/server/$script")"
+    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/dll/$script")"
   done
   run_readme_examples "$dir" "$system"
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"

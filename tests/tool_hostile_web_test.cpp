@@ -1,4 +1,4 @@
-// The tool against servers that misbehave (tests/server/hostile_web_server.py):
+// The tool against servers that misbehave (tests/dll/hostile_web_server.py):
 // each answer gives a defined result, in bounded time and memory: an error
 // line naming the address with status 3, or a page read as documented.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using pelmet::testing_support::RunTool;
 using pelmet::testing_support::TestWebServer;
 using pelmet::testing_support::ToolResult;
 
-constexpr const char* kHostileServer = "tests/server/hostile_web_server.py";
+constexpr const char* kHostileServer = "tests/dll/hostile_web_server.py";
 
 struct Case {
   std::string path;     // on the plain port, or the HTTPS one for "https:/PATH"

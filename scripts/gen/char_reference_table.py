@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/web/char_reference_table.inc: HTML's named character references.
+"""Writes core/standards/char_reference_table.inc: HTML's named character references.
 
-Run: python3 scripts/gen/char_reference_table.py > src/web/char_reference_table.inc
+Run: python3 scripts/gen/char_reference_table.py > core/standards/char_reference_table.inc
 
 Each row is {name without ";", first code point, second code point or 0,
 whether the name also works without ";" (the legacy names)}, sorted by name

@@ -1,6 +1,6 @@
-// Writes src/scan/upper_case_table.inc: every code point whose simple
+// Writes core/scan/upper_case_table.inc: every code point whose simple
 // upper-case mapping differs from itself, from ICU's character database.
-// Build and run: g++ upper_case_table.cpp -licuuc -o gen && ./gen > ../../src/scan/upper_case_table.inc
+// Build and run: g++ upper_case_table.cpp -licuuc -o gen && ./gen > ../../core/scan/upper_case_table.inc
 #include <unicode/uchar.h>
 #include <unicode/uversion.h>
 

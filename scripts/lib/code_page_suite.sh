@@ -11,7 +11,7 @@ CODE_PAGE_LOCALES=(pl_PL:1250 ru_RU:1251 en_US:1252 el_GR:1253 tr_TR:1254 he_IL:
 
 run_code_page_suite() {  # run_code_page_suite <build dir of the DLL> <Wine loader>
   local dir=$1 loader=$2
-  local work="$root/$dir/code-pages" compare="$root/tests/server/compare_code_pages.py"
+  local work="$root/$dir/code-pages" compare="$root/tests/dll/compare_code_pages.py"
   echo "== escaping in each ANSI code page: $dir/Pelmet.dll against the tool"
   mkdir -p "$work"
   ensure_packages "${NATIVE_PACKAGES[@]}" locales
@@ -39,7 +39,7 @@ run_code_page_suite() {  # run_code_page_suite <build dir of the DLL> <Wine load
       timeout 120 "$loader" "C:\\windows\\system32\\regsvr32.exe" /s "$("$loader" winepath -w "$root/$dir/Pelmet.dll")" ||
         echo "regsvr32 failed" >"$run/dll.out"
       timeout 900 "$loader" "C:\\windows\\system32\\cscript.exe" //nologo \
-        "$("$loader" winepath -w "$root/tests/server/code_pages.js")" \
+        "$("$loader" winepath -w "$root/tests/dll/code_pages.js")" \
         "$("$loader" winepath -w "$work/points.txt")" >>"$run/dll.out" 2>&1 || true
       wineserver -k 2>/dev/null || true
     )

@@ -1,4 +1,4 @@
-# The web test servers of tests/server on 127.0.0.1: the ports are the
+# The web test servers of tests/dll on 127.0.0.1: the ports are the
 # system's choice, a server stops itself after a bounded number of requests
 # or seconds, and is stopped by its process id whatever happens. Sourcing
 # this sets an EXIT trap that stops the one running.
@@ -13,7 +13,7 @@ stop_web_server() {
 }
 trap stop_web_server EXIT
 
-# Starts tests/server/<script>, its port file and log in <folder>, and sets the
+# Starts tests/dll/<script>, its port file and log in <folder>, and sets the
 # caller's `port` and `second_port` (the refused port of web_server.py, the
 # TLS port of hostile_web_server.py). Fails, with the server stopped, when
 # it has not written its ports within ten seconds.
@@ -21,7 +21,7 @@ start_web_server() {  # start_web_server <folder> <script> <max requests> <max s
   local folder=$1 script=$2
   local ports="$folder/${script%.py}.ports"
   rm -f "$ports"
-  python3 "$root/tests/server/$script" "$ports" --max-requests "$3" --max-seconds "$4" \
+  python3 "$root/tests/dll/$script" "$ports" --max-requests "$3" --max-seconds "$4" \
     >"$folder/${script%.py}.log" 2>&1 &
   web_server_pid=$!
   local waited

@@ -1,5 +1,5 @@
 // A test server run for one test: the recording one
-// (tests/server/web_server.py) or another script that takes the same
+// (tests/dll/web_server.py) or another script that takes the same
 // arguments and writes its port file the same way. On 127.0.0.1, on ports
 // the system picks, its requests bounded in number and time, and stopped by
 // its process id when the test ends, whatever happens.
@@ -23,7 +23,7 @@ namespace pelmet::testing_support {
 class TestWebServer {
  public:
   // `script`: a file of the repository.
-  explicit TestWebServer(const char* script = "tests/server/web_server.py") {
+  explicit TestWebServer(const char* script = "tests/dll/web_server.py") {
     static int count = 0;
     portFile_ = ::testing::TempDir() + "pelmet_web_" + std::to_string(getpid()) + '_' + std::to_string(++count);
     std::remove(portFile_.c_str());

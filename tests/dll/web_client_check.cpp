@@ -3,7 +3,7 @@
 // error status with IErrorInfo, and by-reference arguments through IDispatch.
 //
 // Usage: pelmet_server_web_client PORT REFUSED_PORT, with Pelmet.dll registered
-// and tests/server/web_server.py listening on PORT.
+// and tests/dll/web_server.py listening on PORT.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
 #include <windows.h>
 #include <oleauto.h>

@@ -165,7 +165,7 @@ def unname(data, expected):
         found = ", ".join(f"{name} {count}" for name, count in per_interface.items()) or "none"
         raise NotAsExpected(f"{changed} parameters named {PLACEHOLDER.decode()!r} ({found}) "
                             f"where {expected} were expected: if the interfaces changed, "
-                            "change the count in src/server/CMakeLists.txt")
+                            "change the count in dll/CMakeLists.txt")
 
 
 def main():

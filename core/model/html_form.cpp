@@ -1,5 +1,5 @@
-// Every member of HTMLForm. The form holds what scanning (src/scan) and
-// submission (src/submit) give it; the rules live there.
+// Every member of HTMLForm. The form holds what scanning (core/scan) and
+// submission (core/submit) give it; the rules live there.
 #include "pelmet/html_form.hpp"
 
 #include <utility>

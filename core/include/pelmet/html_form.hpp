@@ -14,8 +14,8 @@
 
 namespace pelmet {
 
-// The fields of the current form come from scanning its block (src/scan),
-// its query and request from submission (src/submit); this class only
+// The fields of the current form come from scanning its block (core/scan),
+// its query and request from submission (core/submit); this class only
 // holds them. Every member is defined in model/html_form.cpp.
 class HTMLForm : public Object {
  public:
