@@ -3,7 +3,7 @@
 # another project writes
 #   find_package(Pelmet 4.0 REQUIRED)
 #   target_link_libraries(app PRIVATE pelmet::core)
-# The tool is installed beside it when it is built.
+# The tool is installed beside it when it is built, with its manual page.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -31,4 +31,15 @@ install(FILES ${PROJECT_BINARY_DIR}/PelmetConfig.cmake ${PROJECT_BINARY_DIR}/Pel
 
 if(TARGET pelmet)
   install(TARGETS pelmet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Its manual page, made from the tool's manual (docs/tool.md) so that the
+  # two cannot say different things.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/pelmet.1
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/gen/man_page.py ${PROJECT_SOURCE_DIR}/docs/tool.md
+            ${PROJECT_VERSION} ${PROJECT_BINARY_DIR}/pelmet.1
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/tool.md ${PROJECT_SOURCE_DIR}/scripts/gen/man_page.py
+    COMMENT "pelmet.1 from docs/tool.md"
+    VERBATIM)
+  add_custom_target(pelmet_man_page ALL DEPENDS ${PROJECT_BINARY_DIR}/pelmet.1)
+  install(FILES ${PROJECT_BINARY_DIR}/pelmet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

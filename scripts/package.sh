@@ -5,7 +5,7 @@
 #   Pelmet-<version>-x64.msi  64-bit Windows: both DLLs, each registered in its own registry view
 #   Pelmet-<version>-x86.msi  32-bit Windows: the 32-bit DLL
 #   Pelmet-<version>.zip      x64\Pelmet.dll, x86\Pelmet.dll, register.cmd, unregister.cmd,
-#                             README.txt (the Windows part of README.md), examples\
+#                             README.txt (docs/windows.md), examples\
 #
 # The DLLs are built in build-win32 and build-win64 as scripts/test_server.sh
 # builds them; the packages with wixl from packaging/Pelmet.wxs, their
@@ -92,10 +92,10 @@ cp "$stage/x86/Pelmet.dll" "$zipdir/x86/"
 cp packaging/register.cmd packaging/unregister.cmd "$zipdir/"
 cp examples/forms.vbs examples/forms.js examples/login.vbs examples/login.js examples/PelmetForms.bas \
   examples/sample.html "$zipdir/examples/"
-# The Windows part of the README: its section up to the next one.
-awk '/^## / { inside = ($0 == "## Pelmet.dll on Windows") } inside' README.md >"$zipdir/README.txt"
-if ! grep -q '^### Install on Windows' "$zipdir/README.txt"; then
-  echo 'README.md has no "## Pelmet.dll on Windows" section opening with "### Install on Windows"' >&2
+# The Windows manual, which opens with installing.
+cp docs/windows.md "$zipdir/README.txt"
+if [[ $(grep -m1 '^## ' "$zipdir/README.txt") != "## Install on Windows" ]]; then
+  echo 'docs/windows.md does not open with "## Install on Windows"' >&2
   exit 1
 fi
 # Text files get Windows line ends (zip -l); the DLLs go in as they are.

@@ -345,15 +345,11 @@ windows_line_ends() {  # every line of every text file ends in CR LF
   done
 }
 check "zip: text files have Windows line ends" windows_line_ends
-readme_text() {  # the Windows part of README.md, opening with its install section
+readme_text() {  # docs/windows.md as it is, opening with installing
   unzip -p "$zipfile" README.txt | tr -d '\r' >"$work/readme"
-  [[ $(head -1 "$work/readme") == "## Pelmet.dll on Windows" ]] &&
-    [[ $(grep -m1 '^### ' "$work/readme") == "### Install on Windows" ]] &&
-    ! grep -q '^## ' <(tail -n +2 "$work/readme") &&
-    python3 -c 'import sys; sys.exit(open(sys.argv[2]).read().find(open(sys.argv[1]).read()) < 0)' \
-      "$work/readme" README.md
+  [[ $(grep -m1 '^## ' "$work/readme") == "## Install on Windows" ]] && cmp -s "$work/readme" docs/windows.md
 }
-check "zip: README.txt is the Windows part of README.md, opening with Install on Windows" readme_text
+check "zip: README.txt is docs/windows.md, opening with Install on Windows" readme_text
 check "zip: the VBA example is a module" \
   grep -q '^Attribute VB_Name = "PelmetForms"' <(unzip -p "$zipfile" examples/PelmetForms.bas | head -1)
 

@@ -135,19 +135,20 @@ run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
   stop_web_server
 }
 
-# The README's VBScript and JScript examples, as written, on examples/sample.html.
-run_readme_examples() {  # run_readme_examples <build dir> <system folder>
-  local dir=$1 system=$2 extension out
-  python3 "$root/tests/dll/readme_examples.py" "$root/README.md" "$(windows_path "$root/examples/sample.html")" \
-    "$root/$dir"
-  declare -A expected=([vbs]='/find?q=pelmet&lang=en&size=l' [js]='/find?q=pelmet&lang=Deutsch&size=l')
-  for extension in vbs js; do
+# The script examples of the README and docs/windows.md, as written, on
+# examples/sample.html (tests/dll/doc_examples.py).
+run_doc_examples() {  # run_doc_examples <build dir> <system folder>
+  local dir=$1 system=$2 script out
+  python3 "$root/tests/dll/doc_examples.py" "$root" "$(windows_path "$root/examples/sample.html")" "$root/$dir"
+  declare -A expected=([readme.vbs]='GET /find?q=wine&lang=en&size=l'
+    [windows_vbscript.vbs]='/find?q=pelmet&lang=en&size=l' [windows_jscript.js]='/find?q=pelmet&lang=Deutsch&size=l')
+  for script in "${!expected[@]}"; do
     out=$(timeout 120 "$WINELOADER" "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(windows_path "$root/$dir/readme_example.$extension")" 2>&1 | tr -d '\r' | sed '/^$/d' || true)
-    if [[ $out == "${expected[$extension]}" ]]; then
-      echo "   README example readme_example.$extension: $out"
+      "$(windows_path "$root/$dir/$script")" 2>&1 | tr -d '\r' | sed '/^$/d' || true)
+    if [[ $out == "${expected[$script]}" ]]; then
+      echo "   documented example $script: $out"
     else
-      fail "README example readme_example.$extension printed '$out', not '${expected[$extension]}'"
+      fail "documented example $script printed '$out', not '${expected[$script]}'"
     fi
   done
 }
@@ -177,7 +178,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   for script in forms.vbs forms.js hostile.vbs hostile.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/dll/$script")"
   done
-  run_readme_examples "$dir" "$system"
+  run_doc_examples "$dir" "$system"
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
   run_web_suite "$dir" "$system"

@@ -147,9 +147,9 @@ TEST(ToolNotes, BlocksNotAcceptedHaveNone) {
   EXPECT_EQ(forms[1].at("notes").size(), 2u) << forms[1].dump();  // nameless and disabled
 }
 
-// The README's table lists every code the tool gives.
-TEST(ToolNotes, ReadmeListsEveryCode) {
-  std::ifstream file(SourceFile("README.md"));
+// The tool's manual lists every code the tool gives.
+TEST(ToolNotes, ManualListsEveryCode) {
+  std::ifstream file(SourceFile("docs/tool.md"));
   std::stringstream readme;
   readme << file.rdbuf();
   std::set<std::string> codes;

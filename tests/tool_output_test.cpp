@@ -1,6 +1,6 @@
 // What the tool's readable output shows, run end to end: the page's text
 // escaped, one kind of line end, why a block was not accepted, a form tag
-// left open, and the README's sample run as the tool prints it.
+// left open, and the runs the documentation shows, as the tool prints them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -247,23 +247,33 @@ TEST(ToolOutput, AFormTagWithoutClosingTagIsReported) {
   }
 }
 
-// The README shows a run on examples/sample.html: it must be what the tool prints.
-TEST(ToolOutput, ReadmeSampleIsWhatTheToolPrints) {
-  std::ifstream readmeFile(SourceFile("README.md"));
-  ASSERT_TRUE(readmeFile) << SourceFile("README.md");
-  std::stringstream readme;
-  readme << readmeFile.rdbuf();
-  const std::string text = readme.str();
-  const std::string command = "$ build/tool/pelmet examples/sample.html\n";
-  const std::size_t start = text.find(command);
-  ASSERT_NE(start, std::string::npos) << "the README has no sample run";
-  const std::size_t end = text.find("```", start);
-  ASSERT_NE(end, std::string::npos);
-  const std::string shown = text.substr(start + command.size(), end - start - command.size());
-
-  const Result result = RunTool(SourceFile("examples/sample.html"));
-  ASSERT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, shown);
+// Every run the README and the tool's manual show ("$ build/tool/pelmet
+// ARGUMENTS" in a code block, the output after it) is what the tool prints,
+// run from the repository's top folder.
+TEST(ToolOutput, DocumentedRunsAreWhatTheToolPrints) {
+  const std::string prompt = "\n$ build/tool/pelmet ";
+  for (const char* document : {"README.md", "docs/tool.md"}) {
+    SCOPED_TRACE(document);
+    std::ifstream file(SourceFile(document));
+    ASSERT_TRUE(file) << SourceFile(document);
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string text = content.str();
+    int runs = 0;
+    for (std::size_t at = text.find(prompt); at != std::string::npos; at = text.find(prompt, at + 1)) {
+      const std::size_t argumentsStart = at + prompt.size();
+      const std::size_t lineEnd = text.find('\n', argumentsStart);
+      const std::size_t blockEnd = text.find("\n```", lineEnd);
+      ASSERT_NE(blockEnd, std::string::npos);
+      const std::string arguments = text.substr(argumentsStart, lineEnd - argumentsStart);
+      const std::string shown = text.substr(lineEnd + 1, blockEnd + 1 - (lineEnd + 1));
+      const Result result = RunTool(arguments, "2>&1", "cd '" + SourceFile("") + "' && ");
+      EXPECT_EQ(result.status, 0) << arguments;
+      EXPECT_EQ(result.out, shown) << arguments;
+      ++runs;
+    }
+    EXPECT_GT(runs, 0) << "no run shown";
+  }
 }
 
 }  // namespace
