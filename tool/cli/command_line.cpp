@@ -1,0 +1,273 @@
+#include "cli/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <limits>
+#include <map>
+#include <sstream>
+
+#include "cli/web_address.hpp"
+#include "io/utf8.hpp"
+#include "output/readable_text.hpp"
+#include "pelmet/encodings/code_pages.hpp"
+
+namespace pelmet::tool {
+
+namespace {
+
+// NAME=VALUE, split at the first "=".
+FillStep NameAndValue(FillStep::Kind kind, const std::string& option, const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string::npos) throw UsageError(option + " needs NAME=VALUE, got " + QuotedArgument(argument));
+  return {kind, DecodeUtf8(argument.substr(0, equals)), DecodeUtf8(argument.substr(equals + 1))};
+}
+
+// The fill options as steps, in the order they stand on the command line.
+// Those in `secrets` are noted in `toRead`: their value is still the name
+// of where it comes from.
+std::vector<FillStep> FillStepsInOrder(const CLI::App& app, const std::map<const CLI::Option*, FillStep::Kind>& kinds,
+                                       const std::map<const CLI::Option*, SecretSource>& secrets,
+                                       std::vector<SecretToRead>& toRead) {
+  std::vector<FillStep> steps;
+  std::map<const CLI::Option*, std::size_t> used;
+  for (const CLI::Option* option : app.parse_order()) {
+    const auto kind = kinds.find(option);
+    if (kind == kinds.end()) continue;
+    const std::string& argument = option->results().at(used[option]++);
+    if (const auto secret = secrets.find(option); secret != secrets.end()) {
+      FillStep step = NameAndValue(kind->second, option->get_name(), argument);
+      step.secret = true;
+      toRead.push_back({steps.size(), secret->second});
+      steps.push_back(std::move(step));
+    } else if (kind->second == FillStep::Kind::Set || kind->second == FillStep::Kind::Select ||
+               kind->second == FillStep::Kind::Deselect)
+      steps.push_back(NameAndValue(kind->second, option->get_name(), argument));
+    else
+      steps.push_back({kind->second, DecodeUtf8(argument), {}});
+  }
+  return steps;
+}
+
+// The numbers --codepage accepts, for its help and its error message.
+std::string KnownCodePageNumbers() {
+  std::string numbers;
+  for (const encodings::CodePageInfo& info : encodings::KnownCodePages())
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(info.number);
+  return numbers;
+}
+
+unsigned CodePageNamed(const std::string& argument) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), number);
+  const auto known = encodings::KnownCodePages();
+  const bool isKnown = std::any_of(known.begin(), known.end(),
+                                   [&](const encodings::CodePageInfo& info) { return info.number == number; });
+  if (error != std::errc() || end != argument.data() + argument.size() || !isKnown)
+    throw UsageError("--codepage must be one of " + KnownCodePageNumbers() + ", got " + QuotedArgument(argument));
+  return number;
+}
+
+const Charset* EncodingNamed(const std::string& label) {
+  const Charset* charset = CharsetByLabel(label);
+  if (!charset) throw UsageError("--encoding names no encoding known here: " + QuotedArgument(label));
+  return charset;
+}
+
+// --timeout: seconds above 0, fractions too, at most a day.
+std::chrono::milliseconds TimeoutOf(const std::string& argument) {
+  constexpr double kMostSeconds = 86400;
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
+  if (error != std::errc() || end != argument.data() + argument.size() || !(seconds > 0) || seconds > kMostSeconds)
+    throw UsageError("--timeout needs a number of seconds above 0 and at most 86400, got " + QuotedArgument(argument));
+  return std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+}
+
+// One line for what CLI11 found wrong. Arguments CLI11 did not know come
+// first: an unknown option is the likeliest cause of any error.
+std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
+  for (const std::string& extra : app.remaining())
+    if (extra.size() > 1 && extra[0] == '-') return "unknown option " + Readable(DecodeUtf8(extra.substr(0, extra.find('='))));
+  std::string message = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    // "--form: 1 required TEXT missing", "--form: At Most 1 required but received 2"
+    const std::string option = message.substr(0, message.find(':'));
+    if (message.ends_with(" missing")) return option + " needs a value";
+    if (message.find("At Most") != std::string::npos) return option + " may be given only once";
+  }
+  // CLI11 writes some messages on several lines, and quotes arguments as given.
+  std::replace(message.begin(), message.end(), '\n', ' ');
+  return Readable(DecodeUtf8(message));
+}
+
+}  // namespace
+
+std::string QuotedArgument(const std::string& argument) { return Quoted(DecodeUtf8(argument)); }
+
+FormChoice::FormChoice(const std::string& argument, bool nameOnly) {
+  if (nameOnly) {  // --form-name: a name even when it is all digits, or empty
+    name_ = DecodeUtf8(argument);
+    description_ = "form named " + Quoted(name_);
+    return;
+  }
+  if (argument.empty()) throw UsageError("--form needs a form's number (from 1) or its NAME, got an empty argument");
+  if (argument.find_first_not_of("0123456789") != std::string::npos) {
+    name_ = DecodeUtf8(argument);
+    description_ = "form named " + Quoted(name_);
+    return;
+  }
+  const std::size_t zeros = std::min(argument.find_first_not_of('0'), argument.size());
+  if (zeros == argument.size()) throw UsageError("--form counts forms from 1, got \"" + argument + '"');
+  std::size_t number = 0;
+  const auto [end, error] = std::from_chars(argument.data() + zeros, argument.data() + argument.size(), number);
+  // Too large to count: more blocks than any page can hold, so none matches.
+  number_ = error == std::errc() ? number : std::numeric_limits<std::size_t>::max();
+  description_ = "form " + argument;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CLI::App app{"Reads the HTML forms of a page and prepares their submission."};
+  app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
+  Options options;
+  // Each FILE as written. CLI11's list positional would take "[a,b]" as
+  // two names and "[2]" as the file "2"; one that expects more names than
+  // any command line holds, without list syntax, takes every name as it is
+  // (and its help reads the same).
+  app.add_option("FILE", options.files,
+                 "Page files to read, - for standard input, or http:// and https:// addresses to fetch")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->expected(CLI::detail::expected_max_vector_size - 1, CLI::detail::expected_max_vector_size)
+      ->allow_extra_args(false);
+  app.add_option("--files-from", options.filesFrom,
+                 "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
+      ->type_name("LIST");
+  bool json = false, jsonLines = false;
+  app.add_flag(
+      "--json", json, "Print one JSON document describing every form block; with several pages one a line");
+  app.add_flag("--jsonl", jsonLines, "Print one JSON object a line for every form block, with its \"page\"");
+  std::optional<std::string> codePage;
+  app.add_option("--codepage", codePage,
+                 "Code page of escaped characters (default: the page's encoding, else UTF-8): one of " +
+                     KnownCodePageNumbers())
+      ->type_name("NUMBER");
+  std::optional<std::string> encoding;
+  app.add_option("--encoding", encoding,
+                 "Read the page in this encoding (any label browsers know: latin1, sjis, cp1251, ...) "
+                 "unless it starts with a byte-order mark")
+      ->type_name("LABEL");
+  std::optional<std::string> form;
+  CLI::Option* formOption = app.add_option(
+      "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
+      ->type_name("N|NAME");
+  std::optional<std::string> formName;
+  app.add_option(
+      "--form-name", formName, "Only the form with this NAME, even one written like a number; as --form")
+      ->type_name("NAME")
+      ->excludes(formOption);
+
+  // The fill options bind no variable: their values are read from the parse,
+  // in command-line order, so that later steps win over earlier ones. Each
+  // needs --form or --form-name, checked after the parse.
+  auto fillOption = [&](const char* name, const char* argument, const char* description) {
+    const std::string help = description;
+    return app.add_option(name, help)
+        ->type_name(argument)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  CLI::Option* setEnv = fillOption("--set-env", "NAME=VARIABLE",
+                                   "Set a text-like control to the value of an environment variable, "
+                                   "shown as *** (for passwords)");
+  CLI::Option* setFile = fillOption("--set-file", "NAME=PATH",
+                                    "Set a text-like control to the contents of a file (- standard input; "
+                                    "one trailing line break dropped), shown as ***");
+  const std::map<const CLI::Option*, SecretSource> secrets = {{setEnv, SecretSource::Environment},
+                                                              {setFile, SecretSource::File}};
+  const std::map<const CLI::Option*, FillStep::Kind> kinds = {
+      {fillOption("--set", "NAME=VALUE",
+                  "Set the value of a text-like control; NAME[N] is the N-th control of that name (from 1)"),
+       FillStep::Kind::Set},
+      {fillOption("--check", "NAME", "Check a checkbox (NAME[N] as for --set)"), FillStep::Kind::Check},
+      {fillOption("--uncheck", "NAME", "Uncheck a checkbox (NAME[N] as for --set)"), FillStep::Kind::Uncheck},
+      {fillOption("--select", "NAME=VALUE",
+                  "Select the option with VALUE (or else with that text) in a list or radio group; "
+                  "a single-choice list or group keeps no other selection"),
+       FillStep::Kind::Select},
+      {fillOption("--deselect", "NAME=VALUE", "Unselect the option with VALUE (or else that text) in a list"),
+       FillStep::Kind::Deselect},
+      {setEnv, FillStep::Kind::Set},
+      {setFile, FillStep::Kind::Set},
+  };
+
+  // Sending the chosen form, and where pages come from and go.
+  // Both need --form or --form-name, checked after the parse.
+  app.add_flag("--submit", options.submit, "Send the --form block's request and describe the page that answers");
+  app.add_flag("--curl", options.curl, "Print the curl command that sends the --form block's request")
+      ->excludes("--submit");
+  app.add_flag("--show-secrets", options.showSecrets, "Show values from --set-env and --set-file instead of ***");
+  app.add_option("--cookie-jar", options.cookieJar,
+                 "Read cookies from FILE (Netscape format) before the first request and save them after the last")
+      ->type_name("FILE");
+  app.add_option("--base", options.base, "The address a page file came from, for its relative action")
+      ->type_name("URL");
+  app.add_option("--output", options.output,
+                 "Save the body of the answer (--submit) or the fetched page to FILE (- standard output) "
+                 "instead of describing it")
+      ->type_name("FILE");
+  std::optional<std::string> timeout;
+  app.add_option("--timeout", timeout,
+                 "Give up on a request that takes longer than SECONDS, redirects and all (default 30)")
+      ->type_name("SECONDS");
+  app.add_flag("--insecure", options.insecure,
+               "Read https pages without checking the server's certificate: explicit and unsafe, "
+               "anyone on the way may read and change them");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& request) {  // --help, --version
+    std::ostringstream printed;
+    app.exit(request, printed, printed);
+    return {std::nullopt, printed.str()};
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(UsageMessage(app, error));
+  }
+  if (!form && !formName)
+    for (const CLI::Option* option : app.parse_order())
+      if (kinds.contains(option)) throw UsageError(option->get_name() + " requires --form");
+  if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
+  if (options.files.empty() && !options.filesFrom)
+    throw UsageError("no FILE given: name a page file, or - for standard input");
+  if (options.filesFrom == "-" && std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
+    throw UsageError("standard input cannot be both a page and the --files-from list");
+  const bool several = options.SeveralPages();
+  if (jsonLines)
+    options.layout = OutputLayout::JsonLines;
+  else if (json)
+    options.layout = several ? OutputLayout::JsonEach : OutputLayout::Json;
+  else
+    options.layout = several ? OutputLayout::ReadableEach : OutputLayout::Readable;
+  if (codePage) options.codePage = CodePageNamed(*codePage);
+  if (timeout) options.timeout = TimeoutOf(*timeout);
+  if (encoding) options.encoding = EncodingNamed(*encoding);
+  if (form) options.form.emplace(*form);
+  if (formName) options.form.emplace(*formName, true);
+  if ((options.submit || options.curl) && !options.form)
+    throw UsageError(std::string(options.submit ? "--submit" : "--curl") + " requires --form");
+  if ((options.submit || options.curl || options.output) && options.SeveralPages())
+    throw UsageError(std::string(options.submit ? "--submit" : options.curl ? "--curl" : "--output") +
+                     " takes one page");
+  if (options.curl && options.output) throw UsageError("--curl prints a command and sends nothing for --output to save");
+  if (options.output && !options.submit && !IsWebAddress(options.files.front()))
+    throw UsageError("--output saves what --submit or a page address fetches; a page file is there already");
+  if (options.base && !IsWebAddress(*options.base)) throw UsageError("--base must be an http or https URL");
+  for (const std::string& argument : setFile->results())
+    if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
+      throw UsageError("standard input cannot be both a page and a --set-file value");
+  options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
+  return {std::move(options), {}};
+}
+
+}  // namespace pelmet::tool

@@ -1,0 +1,252 @@
+#include "http/http_session.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "http/transfer_failure.hpp"
+#include "text/ascii.hpp"
+
+namespace pelmet::tool {
+
+namespace {
+
+constexpr std::chrono::milliseconds kConnectTimeout{30'000};
+// A transfer that moves less than a byte a second for this long has stalled.
+constexpr long kStalledSeconds = 60;
+
+struct SlistFree {
+  void operator()(curl_slist* list) const noexcept { Curl().slist_free_all(list); }
+};
+
+// One request's answer as it comes, held within the tool's bounds.
+struct Transfer {
+  explicit Transfer(std::string& into) : body(&into) {}
+  std::string* body;
+  bool bodyTooLarge = false;
+  std::size_t headerBytes = 0;  // of the answer coming now
+  bool headersTooLarge = false;
+  std::string location;  // that answer's Location, as sent
+  curl_off_t declaredLength = -1;  // that answer's Content-Length, -1 for none
+};
+
+// The body, decompressed; a page past kLargestBody stops the transfer
+// (returning less than it got makes libcurl stop with a write error).
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* transfer) {
+  Transfer& to = *static_cast<Transfer*>(transfer);
+  const std::size_t bytes = size * count;
+  if (bytes > kLargestBody - to.body->size()) {
+    to.bodyTooLarge = true;
+    return 0;
+  }
+  // Grown in powers of two up to the bound itself: a string's own growth
+  // may double a capacity just under the bound to nearly twice it.
+  std::string& body = *to.body;
+  if (body.size() + bytes > body.capacity()) {
+    std::size_t capacity = std::size_t{64} << 10;
+    while (capacity < body.size() + bytes) capacity *= 2;
+    body.reserve(std::min(kLargestBody, capacity));
+  }
+  body.append(data, bytes);
+  return bytes;
+}
+
+// A header line of an answer (a status line starts the next answer, after
+// a redirect or a 100 Continue): counted against kLargestHeaders, and its
+// Location kept for the messages about redirects.
+std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* transfer) {
+  Transfer& to = *static_cast<Transfer*>(transfer);
+  const std::size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  if (line.starts_with("HTTP/")) {
+    to.headerBytes = 0;
+    to.location.clear();
+    to.declaredLength = -1;
+  }
+  to.headerBytes += bytes;
+  if (to.headerBytes > kLargestHeaders) {
+    to.headersTooLarge = true;
+    return 0;
+  }
+  auto valueAfter = [&](std::size_t nameSize) {
+    std::string_view value = line.substr(nameSize);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+    return value;
+  };
+  if (StartsWithFoldingAscii<char>(line, "location:")) to.location = valueAfter(9);
+  if (StartsWithFoldingAscii<char>(line, "content-length:")) {
+    const std::string_view value = valueAfter(15);
+    curl_off_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    to.declaredLength = error == std::errc() && end == value.data() + value.size() ? length : -1;
+  }
+  return bytes;
+}
+
+void Check(CURLcode code) {
+  if (code != CURLE_OK) throw NetworkError(std::string("libcurl refused an option: ") + Curl().easy_strerror(code));
+}
+
+// The scheme, host and path of an absolute http or https URL.
+struct UrlParts {
+  bool secure = false;
+  std::string host;  // lower case
+  std::string path;  // "/" when it has none
+};
+
+UrlParts PartsOf(std::string_view url) {
+  UrlParts parts;
+  const std::size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return parts;
+  parts.secure = schemeEnd == 5;  // "https"
+  std::string_view rest = url.substr(schemeEnd + 3);
+  const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+  std::string_view authority = rest.substr(0, authorityEnd);
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  const std::size_t portAt = authority.starts_with('[') ? authority.find(']') + 1 : authority.rfind(':');
+  parts.host = std::string(authority.substr(0, std::min(portAt, authority.size())));
+  for (char& c : parts.host) c = LowerAscii(c);
+  rest.remove_prefix(authorityEnd);
+  const std::string_view path = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
+  parts.path = path.starts_with('/') ? std::string(path) : "/";
+  return parts;
+}
+
+// Whether a cookie of libcurl's list (a Netscape cookie file line: domain,
+// subdomains too, path, secure only, expiry, name, value) goes with a
+// request for `url`.
+bool CookieFits(const std::vector<std::string_view>& fields, const UrlParts& url) {
+  std::string_view domain = fields[0];
+  if (domain.starts_with("#HttpOnly_")) domain.remove_prefix(10);
+  if (domain.starts_with('.')) domain.remove_prefix(1);
+  const bool domainFits =
+      url.host == domain || (fields[1] == "TRUE" && url.host.size() > domain.size() &&
+                             url.host.ends_with(domain) && url.host[url.host.size() - domain.size() - 1] == '.');
+  const std::string_view path = fields[2];
+  const bool pathFits = url.path.starts_with(path) &&
+                        (url.path.size() == path.size() || path.ends_with('/') || url.path[path.size()] == '/');
+  return domainFits && pathFits && (fields[3] != "TRUE" || url.secure);
+}
+
+}  // namespace
+
+std::string UserAgent() { return std::string("pelmet/") + PELMET_VERSION; }
+
+void HttpSession::HandleCloser::operator()(CURL* handle) const noexcept { Curl().easy_cleanup(handle); }
+
+HttpSession::HttpSession(SessionSettings settings) : settings_(std::move(settings)) {}
+
+HttpSession::~HttpSession() = default;  // closing the handle writes the cookie jar
+
+WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownUrl) {
+  const CurlLibrary& curl = Curl();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!handle_) {
+    handle_.reset(curl.easy_init());
+    if (!handle_) throw NetworkError("cannot start libcurl");
+    CURL* handle = handle_.get();
+    // The cookie engine: "" keeps cookies for the run only.
+    const std::optional<std::string>& jar = settings_.cookieJar;
+    Check(curl.easy_setopt(handle, CURLOPT_COOKIEFILE, jar ? jar->c_str() : ""));
+    if (jar) Check(curl.easy_setopt(handle, CURLOPT_COOKIEJAR, jar->c_str()));
+    Check(curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
+    Check(curl.easy_setopt(handle, CURLOPT_MAXREDIRS, kMostRedirects));
+    Check(curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
+    Check(curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    Check(curl.easy_setopt(handle, CURLOPT_USERAGENT, UserAgent().c_str()));
+    Check(curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count())));
+    Check(curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.timeout.count())));
+    // Compressed pages are welcome; the bound holds for what they expand to.
+    Check(curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, ""));
+    // A declared length past the bound is refused before the body comes.
+    Check(curl.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kLargestBody)));
+    if (settings_.insecure) {
+      Check(curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L));
+      Check(curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L));
+    }
+    Check(curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L));
+    Check(curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStalledSeconds));
+    Check(curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+    Check(curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody));
+    Check(curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeader));
+  }
+  CURL* handle = handle_.get();
+  WebResponse response;
+  Transfer transfer(response.body);
+  char error[CURL_ERROR_SIZE] = "";
+  std::unique_ptr<curl_slist, SlistFree> headers;
+  for (const std::string& line : request.headers) {
+    curl_slist* longer = curl.slist_append(headers.get(), line.c_str());
+    if (!longer) throw NetworkError("out of memory for the request's headers");
+    static_cast<void>(headers.release());
+    headers.reset(longer);
+  }
+  Check(curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str()));
+  Check(curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, error));
+  Check(curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer));
+  Check(curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer));
+  Check(curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()));
+  Check(curl.easy_setopt(handle, CURLOPT_REFERER, request.referer.empty() ? nullptr : request.referer.c_str()));
+  if (request.body) {
+    Check(curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())));
+    Check(curl.easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, request.body->c_str()));
+  } else {
+    Check(curl.easy_setopt(handle, CURLOPT_HTTPGET, 1L));
+  }
+  const CURLcode code = curl.easy_perform(handle);
+  // The handle outlives these: it must not point at them.
+  curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  curl.easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+  curl.easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+  curl.easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
+  if (code != CURLE_OK) {
+    FailedTransfer failure;
+    failure.code = code;
+    failure.libcurlText = error[0] ? error : curl.easy_strerror(code);
+    failure.bodyTooLarge = transfer.bodyTooLarge;
+    failure.headersTooLarge = transfer.headersTooLarge;
+    curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &failure.status);
+    failure.location = transfer.location;
+    failure.declaredLength = transfer.declaredLength;
+    curl_off_t connectTime = 0;
+    failure.connected = (curl.easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0) ||
+                        failure.status != 0;
+    failure.timeout = settings_.timeout;
+    failure.connectTimeout = std::min(kConnectTimeout, settings_.timeout);
+    throw NetworkError(std::string(shownUrl) + ": " + DescribeFailure(failure));
+  }
+  char* url = nullptr;
+  char* contentType = nullptr;
+  curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  if (curl.easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) response.url = url;
+  if (curl.easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    response.contentType = contentType;
+  return response;
+}
+
+std::string HttpSession::CookiesFor(std::string_view url) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!handle_) return {};
+  const CurlLibrary& curl = Curl();
+  curl_slist* list = nullptr;
+  if (curl.easy_getinfo(handle_.get(), CURLINFO_COOKIELIST, &list) != CURLE_OK) return {};
+  const std::unique_ptr<curl_slist, SlistFree> cookies(list);
+  const UrlParts parts = PartsOf(url);
+  std::string header;
+  for (const curl_slist* item = cookies.get(); item; item = item->next) {
+    std::vector<std::string_view> fields;
+    std::string_view line = item->data;
+    for (std::size_t tab; fields.size() < 6 && (tab = line.find('\t')) != std::string_view::npos;) {
+      fields.push_back(line.substr(0, tab));
+      line.remove_prefix(tab + 1);
+    }
+    fields.push_back(line);  // the value, which may hold tabs
+    if (fields.size() != 7 || !CookieFits(fields, parts)) continue;
+    if (!header.empty()) header += "; ";
+    header += std::string(fields[5]) + '=' + std::string(fields[6]);
+  }
+  return header;
+}
+
+}  // namespace pelmet::tool

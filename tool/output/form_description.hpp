@@ -1,0 +1,36 @@
+// One form block described on its own, in either output format, so that
+// blocks can be described apart (on several threads) and put out in order.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "forms/block_verdict.hpp"
+#include "forms/form_notes.hpp"
+#include "io/json_writer.hpp"
+#include "pelmet/html_form.hpp"
+
+namespace pelmet::tool {
+
+enum class OutputFormat { Readable, Json };
+
+class FormDescriber {
+ public:
+  explicit FormDescriber(OutputFormat format) : format_(format) {}
+
+  // The form's description right after the block was read (and any filling):
+  // for JSON one object, a member of the "forms" array; readable, its lines.
+  // Valid until the next call.
+  std::string_view Describe(int index, const BlockVerdict& verdict, HTMLForm& form);
+
+ private:
+  OutputFormat format_;
+  // Kept from form to form, so that its buffer is allocated once.
+  JsonWriter json_;
+  FormNotes notes_;
+  std::ostringstream readable_;
+  std::string readableText_;
+};
+
+}  // namespace pelmet::tool

@@ -1,0 +1,23 @@
+#include "pages/page_heading.hpp"
+
+#include "pelmet/encodings/code_pages.hpp"
+
+namespace pelmet::tool {
+
+unsigned QueryCodePage(const PageEncoding& encoding) {
+  const unsigned own = encoding.charset->codePage;
+  const bool utf16 = own == 1200 || own == 1201;
+  return !utf16 && encodings::CodePageByNumber(own) ? own : 65001;
+}
+
+std::string EncodingHeading(const PageEncoding& encoding, unsigned codePage) {
+  const bool saidByDefault = encoding.source == EncodingSource::Default ||
+                             (encoding.source == EncodingSource::Transport && encoding.charset->name == "utf-8");
+  if (saidByDefault && codePage == 65001) return {};
+  return "Page encoding: " + std::string(encoding.charset->name) + " (from " + SourceText(encoding.source) +
+         "); queries in code page " + std::to_string(codePage);
+}
+
+Text Utf16Of(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+
+}  // namespace pelmet::tool

@@ -1,0 +1,26 @@
+// What the output says of the page's encoding and of the code page its
+// queries are escaped in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pages/page_encoding.hpp"
+#include "pelmet/text.hpp"
+
+namespace pelmet::tool {
+
+// The code page a browser would escape the page's forms in: the page's
+// own, or UTF-8 for UTF-16 pages and encodings without a code page here.
+unsigned QueryCodePage(const PageEncoding& encoding);
+
+// "Page encoding: windows-1251 (from its <meta> tag); queries in code page
+// 1251" for the readable output. Empty for the common case, a page read as
+// UTF-8 by default or as its server said, whose queries are in UTF-8, which
+// needs no saying.
+std::string EncodingHeading(const PageEncoding& encoding, unsigned codePage);
+
+// ASCII text (names and codes) as the core's text, for JSON.
+Text Utf16Of(std::string_view ascii);
+
+}  // namespace pelmet::tool
