@@ -8,12 +8,12 @@
 #include <iterator>
 #include <vector>
 
-#include "class_factory.hpp"
-#include "com_ptr.hpp"
-#include "errors.hpp"
-#include "implements.hpp"
-#include "peer.hpp"
-#include "web_client_object.hpp"
+#include "com/class_factory.hpp"
+#include "com/com_ptr.hpp"
+#include "com/errors.hpp"
+#include "com/implements.hpp"
+#include "html_form/peer.hpp"
+#include "web_client/web_client_object.hpp"
 
 namespace pelmet::server {
 

@@ -115,7 +115,7 @@ msiexec() {  # msiexec <install|uninstall> <package>: its exit status
 expect_nothing_left() {  # expect_nothing_left <label>
   stop_prefix
   local label=$1 ids
-  ids=$(sed -n 's/^#define [A-Z_0-9]* *\([0-9a-f-]\{36\}\) *$/\1/p' dll/ids.idl | paste -sd'|')
+  ids=$(sed -n 's/^#define [A-Z_0-9]* *\([0-9a-f-]\{36\}\) *$/\1/p' dll/idl/ids.idl | paste -sd'|')
   no_mention() { ! grep -Eiq "pelmet|$ids" "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"; }
   check "$label: no registry entry names Pelmet or its identifiers" no_mention
   check "$label: Program Files\\Pelmet and Program Files (x86)\\Pelmet are gone" \

@@ -8,7 +8,7 @@ are written in lower case (the registry ignores their case), values as they are.
 
   wine_registry.py snapshot PREFIX
       every key under Software\\Classes that names an identifier of
-      dll/ids.idl or a ProgID Pelmet.*, and its values: one line per
+      dll/idl/ids.idl or a ProgID Pelmet.*, and its values: one line per
       key ("KEY") and per value ("KEY<TAB>NAME=VALUE", NAME @ for the default)
   wine_registry.py products PREFIX UPGRADE_CODE
       the products Windows Installer has registered under the upgrade code,
@@ -39,7 +39,7 @@ WOW = "wow6432node\\"
 
 
 def identifiers():
-    text = open(os.path.join(ROOT, "dll", "ids.idl")).read()
+    text = open(os.path.join(ROOT, "dll", "idl", "ids.idl")).read()
     return {g.lower() for g in re.findall(r"^#define\s+\w+\s+([0-9a-fA-F-]{36})\s*$", text, re.M)}
 
 

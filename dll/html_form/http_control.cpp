@@ -1,0 +1,16 @@
+#include "html_form/http_control.hpp"
+
+#include "com/late_bound.hpp"
+#include "pelmet/error.hpp"
+
+namespace pelmet::server {
+
+void DispatchControl::PutProperty(TextView name, TextView value) {
+  if (!control_) throw AutomationError::ObjectVariableNotSet();
+  Variant text;
+  text->vt = VT_BSTR;
+  text->bstrVal = Bstr(value).detach();
+  server::PutProperty(control_.get(), name, *text.get());
+}
+
+}  // namespace pelmet::server

@@ -1,0 +1,167 @@
+#include "web_client/web_client.hpp"
+
+#include "pelmet/char_references.hpp"
+#include "pelmet/charset_labels.hpp"
+#include "pelmet/error.hpp"
+#include "pelmet/uri_reference.hpp"
+#include "web_client/page_decoding.hpp"
+#include "text/ascii.hpp"
+#include "web_client/web_errors.hpp"
+
+namespace pelmet::server {
+
+namespace {
+
+constexpr TextView kLineEnd = u"\r\n";
+
+bool IsHtmlSpace(char16_t c) noexcept {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+TextView TrimmedSpace(TextView text) noexcept {
+  while (!text.empty() && IsHtmlSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsHtmlSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsContentLength(TextView line) noexcept {
+  constexpr TextView kName = u"content-length";
+  const std::size_t colon = line.find(u':');
+  if (colon == TextView::npos) return false;
+  const TextView name = TrimmedSpace(line.substr(0, colon));
+  return EqualFoldingAscii<char16_t>(name, kName);
+}
+
+// The header lines of an httpheader block (each ended by CR LF, without
+// Content-Length, which follows from the body) and the body after its empty line.
+void SplitHeaderBlock(TextView block, Text& headers, Text& body) {
+  std::size_t pos = 0;
+  while (pos < block.size()) {
+    std::size_t end = block.find(u'\n', pos);
+    const bool last = end == TextView::npos;
+    if (last) end = block.size();
+    TextView line = block.substr(pos, end - pos);
+    pos = last ? end : end + 1;
+    if (line.ends_with(u'\r')) line.remove_suffix(1);
+    if (line.empty()) {
+      body = block.substr(pos);
+      return;
+    }
+    if (!IsContentLength(line)) {
+      headers += line;
+      headers += kLineEnd;
+    }
+  }
+}
+
+// Takes what SetQuery writes.
+class CapturedRequest final : public HttpControl {
+ public:
+  void PutProperty(TextView name, TextView value) override {
+    (name == u"URL" ? url : header).emplace(value);
+  }
+  std::optional<Text> url;
+  std::optional<Text> header;
+};
+
+}  // namespace
+
+Text WebClient::Absolute(TextView given) const {
+  const TextView trimmed = TrimmedSpace(given);
+  if (response_.url.empty()) return Text(trimmed);
+  return ResolveReference(response_.url, trimmed);
+}
+
+Text WebClient::Get(TextView target) {
+  WebRequest request;
+  request.method = u"GET";
+  request.url = Absolute(target);
+  return Fetch(std::move(request));
+}
+
+Text WebClient::Send() {
+  WebRequest request;
+  request.url = Absolute(url);
+  if (httpheader.empty()) {
+    request.method = u"GET";
+  } else {
+    request.method = u"POST";
+    Text body;
+    SplitHeaderBlock(httpheader, request.headers, body);
+    request.body = EncodeText(body, WindowsCodePage(CodePage()));
+  }
+  return Fetch(std::move(request));
+}
+
+Text WebClient::Submit(HTMLForm& form) {
+  const Text page = response_.url;
+  const TextView action = TrimmedSpace(form.Action());
+  if (action.empty())
+    throw MakeWebError(WebError::FormNotSubmittable, "The form has no Action (no form was found or it was not accepted)", page);
+
+  // A copy carries the resolved action and this client's code page, so the
+  // client's form keeps its own.
+  UriReference target = SplitUriReference(
+      ResolveReference(page, DecodeCharacterReferences(action, ReferenceContext::Attribute)));
+  target.fragment.reset();
+  const Ref<HTMLForm> copy = MakeRef<HTMLForm>();
+  copy->PutAction(JoinUriReference(target));
+  copy->PutMethod(form.Method());
+  copy->PutFormElements(form.FormElements());
+  const WindowsCodePage codePage(CodePage());
+  copy->SetCodePage(codePage);
+
+  copy->Query();  // a form whose query cannot be built fails here with its own error
+  CapturedRequest captured;
+  copy->SetQuery(&captured);
+  if (!captured.url) {
+    std::string method;
+    for (const char16_t c : form.Method()) method.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    throw MakeWebError(WebError::FormNotSubmittable,
+                       "The form's Method \"" + method + "\" is neither GET nor POST", page);
+  }
+
+  WebRequest request;
+  request.url = std::move(*captured.url);
+  if (captured.header) {
+    request.method = u"POST";
+    Text body;
+    SplitHeaderBlock(*captured.header, request.headers, body);
+    request.body = EncodeText(body, codePage);
+  } else {
+    request.method = u"GET";
+  }
+  if (!page.empty()) request.headers += u"Referer: " + page + Text(kLineEnd);
+  return Fetch(std::move(request));
+}
+
+Text WebClient::Fetch(WebRequest request) {
+  WebResponse response = session_.Send(std::move(request));
+  DecodedPage page = DecodePage(response.body, response.contentType);
+  response_ = std::move(response);
+  responseText_ = std::move(page.text);
+  pageCodePage_ = page.codePage;
+  url = response_.url;
+  httpheader.clear();
+  return responseText_;
+}
+
+Text WebClient::Charset() const {
+  if (!pageCodePage_) return {};
+  const pelmet::Charset* charset = CharsetByCodePage(pageCodePage_);
+  if (!charset) return {};
+  return Text(charset->name.begin(), charset->name.end());
+}
+
+unsigned WebClient::CodePage() const noexcept {
+  if (codePage_) return codePage_;
+  return pageCodePage_ ? pageCodePage_ : 65001;
+}
+
+void WebClient::PutCodePage(long number) {
+  if (number != 0 && (number < 0 || !IsCodePageAvailable(static_cast<unsigned>(number))))
+    throw AutomationError::InvalidProcedureCall();
+  codePage_ = static_cast<unsigned>(number);
+}
+
+}  // namespace pelmet::server
