@@ -17,7 +17,7 @@
 #include "cli/secret_values.hpp"
 #include "http/page_sending.hpp"
 #include "io/ordered_parallel.hpp"
-#include "pages/page_job.hpp"
+#include "output/page_description.hpp"
 #include "pages/page_list.hpp"
 
 namespace {

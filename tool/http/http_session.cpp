@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "http/transfer_failure.hpp"
+#include "http/failure_messages.hpp"
 #include "text/ascii.hpp"
 
 namespace pelmet::tool {

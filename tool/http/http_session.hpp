@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/web_address.hpp"
-#include "http/curl_library.hpp"
+#include "http/curl_loading.hpp"
 
 namespace pelmet::tool {
 

@@ -6,8 +6,13 @@
 #include <memory>
 #include <variant>
 
+#include "cli/exit_status.hpp"
+#include "forms/block_reading.hpp"
+#include "forms/block_verdict.hpp"
+#include "forms/form_choice.hpp"
 #include "http/form_submission.hpp"
-#include "pages/page_heading.hpp"
+#include "pages/page_encoding.hpp"
+#include "pages/page_loading.hpp"
 #include "pelmet/encodings/code_pages.hpp"
 
 namespace pelmet::tool {

@@ -4,7 +4,7 @@
 
 #include "cli/command_line.hpp"
 #include "http/http_session.hpp"
-#include "pages/page_job.hpp"
+#include "output/page_description.hpp"
 
 namespace pelmet::tool {
 
@@ -14,7 +14,5 @@ namespace pelmet::tool {
 // saved. A failure is the PageWork's error and status; saving fails with
 // kSaveFailed. Its warning says when several forms bear the chosen name.
 PageWork SendPage(const Options& options, HttpSession& session);
-
-constexpr int kSaveFailed = 1;
 
 }  // namespace pelmet::tool

@@ -1,14 +1,17 @@
-// One form block described on its own, in either output format, so that
+// Form blocks described in either output format: each on its own, so that
 // blocks can be described apart (on several threads) and put out in order.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/block_verdict.hpp"
 #include "forms/form_notes.hpp"
 #include "io/json_writer.hpp"
+#include "pelmet/code_page.hpp"
 #include "pelmet/html_form.hpp"
 
 namespace pelmet::tool {
@@ -32,5 +35,10 @@ class FormDescriber {
   std::ostringstream readable_;
   std::string readableText_;
 };
+
+// Describes every block, numbered from 1, on up to `threads` threads, and
+// hands the descriptions to `emit` in page order on the calling thread.
+void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
+                        unsigned threads, const std::function<void(std::string_view)>& emit);
 
 }  // namespace pelmet::tool

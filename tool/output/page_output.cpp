@@ -2,8 +2,8 @@
 
 #include "io/json_writer.hpp"
 #include "io/utf8.hpp"
+#include "output/encoding_heading.hpp"
 #include "output/readable_text.hpp"
-#include "pages/page_heading.hpp"
 
 namespace pelmet::tool {
 

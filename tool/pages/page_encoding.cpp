@@ -12,6 +12,7 @@
 #include "io/mapped_file.hpp"
 #include "io/utf16.hpp"
 #include "io/utf8.hpp"
+#include "pelmet/encodings/code_pages.hpp"
 #include "pelmet/encodings/page_decoder.hpp"
 #include "pelmet/meta_charset.hpp"
 
@@ -80,6 +81,12 @@ Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding) {
   if (IsUtf8(charset)) return DecodeUtf8(bytes);
   if (const auto order = Utf16Order(charset)) return DecodeUtf16(bytes, *order);
   return encodings::DecodePage(bytes, charset.name);
+}
+
+unsigned QueryCodePage(const PageEncoding& encoding) {
+  const unsigned own = encoding.charset->codePage;
+  const bool utf16 = own == 1200 || own == 1201;
+  return !utf16 && encodings::CodePageByNumber(own) ? own : 65001;
 }
 
 EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {

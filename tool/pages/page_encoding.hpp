@@ -1,7 +1,7 @@
 // Which encoding a page is read in, and the page read in it, the way
 // browsers choose: a byte-order mark, then the encoding asked for, then the
 // charset the server named, then a <meta> charset in the first 1024 bytes,
-// else UTF-8.
+// else UTF-8; and the code page the page's queries are escaped in.
 #pragma once
 
 #include <string>
@@ -33,6 +33,10 @@ PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
 
 // The page's text in `encoding`, the byte-order mark left out.
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding);
+
+// The code page a browser would escape the page's forms in: the page's
+// own, or UTF-8 for UTF-16 pages and encodings without a code page here.
+unsigned QueryCodePage(const PageEncoding& encoding);
 
 struct EncodedPage {
   Text text;

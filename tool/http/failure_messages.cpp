@@ -1,4 +1,4 @@
-#include "http/transfer_failure.hpp"
+#include "http/failure_messages.hpp"
 
 #include <cstdio>
 

@@ -1,15 +1,12 @@
-// The form blocks of a page: found in one pass, then read and described
-// block by block, on several threads when there are many.
+// The form blocks of a page: found in one pass, then each read into a form
+// object of its own and judged.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "forms/block_verdict.hpp"
-#include "output/form_description.hpp"
 #include "pelmet/code_page.hpp"
 #include "pelmet/html_form.hpp"
 
@@ -32,11 +29,8 @@ struct ReadBlock {
   Ref<HTMLForm> form;    // an object of its own, using the given code page
   BlockVerdict verdict;  // what FindHTMLForm says of the block, and why
 };
-ReadBlock ReadFormBlock(TextView block, const CodePage& codePage);
-
-// Describes every block, numbered from 1, on up to `threads` threads, and
-// hands the descriptions to `emit` in page order on the calling thread.
-void DescribeEveryBlock(const std::vector<TextView>& blocks, const CodePage& codePage, OutputFormat format,
-                        unsigned threads, const std::function<void(std::string_view)>& emit);
+// The block read by HTMLForm::ReadFormBlock into a new form that escapes its
+// query in `codePage`, and the verdict on it.
+ReadBlock ReadAndJudgeBlock(TextView block, const CodePage& codePage);
 
 }  // namespace pelmet::tool

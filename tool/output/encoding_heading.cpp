@@ -1,14 +1,6 @@
-#include "pages/page_heading.hpp"
-
-#include "pelmet/encodings/code_pages.hpp"
+#include "output/encoding_heading.hpp"
 
 namespace pelmet::tool {
-
-unsigned QueryCodePage(const PageEncoding& encoding) {
-  const unsigned own = encoding.charset->codePage;
-  const bool utf16 = own == 1200 || own == 1201;
-  return !utf16 && encodings::CodePageByNumber(own) ? own : 65001;
-}
 
 std::string EncodingHeading(const PageEncoding& encoding, unsigned codePage) {
   const bool saidByDefault = encoding.source == EncodingSource::Default ||

@@ -10,10 +10,6 @@
 
 namespace pelmet::tool {
 
-// The code page a browser would escape the page's forms in: the page's
-// own, or UTF-8 for UTF-16 pages and encodings without a code page here.
-unsigned QueryCodePage(const PageEncoding& encoding);
-
 // "Page encoding: windows-1251 (from its <meta> tag); queries in code page
 // 1251" for the readable output. Empty for the common case, a page read as
 // UTF-8 by default or as its server said, whose queries are in UTF-8, which
