@@ -10,7 +10,7 @@
 #endif
 
 #include "doubling_sizes.hpp"
-#include "form_notes.hpp"
+#include "forms/form_notes.hpp"
 #include "page_builders.hpp"
 #include "scan/tag_attributes.hpp"
 #include "walk.hpp"

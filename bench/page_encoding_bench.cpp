@@ -11,7 +11,7 @@
 
 #include "doubling_sizes.hpp"
 #include "page_builders.hpp"
-#include "page_encoding.hpp"
+#include "pages/page_encoding.hpp"
 
 namespace pelmet::bench {
 namespace {
@@ -48,7 +48,7 @@ void PageReadingOverMetaTags(benchmark::State& state) {
   {
     // Once untimed, also so that the timed reads find the heap grown.
     const tool::EncodedPage page = tool::ReadEncodedPage(file.Path(), nullptr);
-    if (page.encoding.source != tool::EncodingSource::Meta || page.encoding.charset->name != "euc-kr" ||
+    if (page.encoding.source != EncodingSource::Meta || page.encoding.charset->name != "euc-kr" ||
         page.text.size() != n)
       state.SkipWithError("the page was not read whole in the encoding it declares");
   }

@@ -10,6 +10,4 @@ std::string EncodingHeading(const PageEncoding& encoding, unsigned codePage) {
          "); queries in code page " + std::to_string(codePage);
 }
 
-Text Utf16Of(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
-
 }  // namespace pelmet::tool

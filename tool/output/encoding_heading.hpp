@@ -3,10 +3,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "pages/page_encoding.hpp"
-#include "pelmet/text.hpp"
 
 namespace pelmet::tool {
 
@@ -15,8 +13,5 @@ namespace pelmet::tool {
 // UTF-8 by default or as its server said, whose queries are in UTF-8, which
 // needs no saying.
 std::string EncodingHeading(const PageEncoding& encoding, unsigned codePage);
-
-// ASCII text (names and codes) as the core's text, for JSON.
-Text Utf16Of(std::string_view ascii);
 
 }  // namespace pelmet::tool

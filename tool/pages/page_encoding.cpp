@@ -14,16 +14,10 @@
 #include "io/utf8.hpp"
 #include "pelmet/encodings/code_pages.hpp"
 #include "pelmet/encodings/page_decoder.hpp"
-#include "pelmet/meta_charset.hpp"
 
 namespace pelmet::tool {
 
 namespace {
-
-constexpr std::size_t kPrescanBytes = 1024;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-const Charset& Named(std::string_view name) { return *CharsetByLabel(name); }
 
 bool IsUtf8(const Charset& charset) noexcept { return charset.name == "utf-8"; }
 
@@ -35,16 +29,17 @@ std::optional<ByteOrder> Utf16Order(const Charset& charset) noexcept {
 
 // What follows the byte-order mark of `encoding`, if it came from one.
 std::string_view AfterMark(std::string_view bytes, const PageEncoding& encoding) noexcept {
-  if (encoding.source != EncodingSource::ByteOrderMark) return bytes;
-  return bytes.substr(IsUtf8(*encoding.charset) ? kUtf8ByteOrderMark.size() : kUtf16ByteOrderMarkSize);
+  return bytes.substr(ByteOrderMarkLength(encoding));
 }
+
+bool HasCodePage(unsigned number) { return encodings::CodePageByNumber(number) != nullptr; }
 
 }  // namespace
 
 const char* SourceCode(EncodingSource source) noexcept {
   switch (source) {
     case EncodingSource::ByteOrderMark: return "byte-order-mark";
-    case EncodingSource::CommandLine: return "command-line";
+    case EncodingSource::Requested: return "command-line";
     case EncodingSource::Transport: return "transport";
     case EncodingSource::Meta: return "meta";
     case EncodingSource::Default: return "default";
@@ -55,23 +50,12 @@ const char* SourceCode(EncodingSource source) noexcept {
 const char* SourceText(EncodingSource source) noexcept {
   switch (source) {
     case EncodingSource::ByteOrderMark: return "its byte-order mark";
-    case EncodingSource::CommandLine: return "--encoding";
+    case EncodingSource::Requested: return "--encoding";
     case EncodingSource::Transport: return "its Content-Type";
     case EncodingSource::Meta: return "its <meta> tag";
     case EncodingSource::Default: return "the default";
   }
   return "the default";
-}
-
-PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested, const Charset* transport) {
-  if (head.starts_with(kUtf8ByteOrderMark)) return {&Named("utf-8"), EncodingSource::ByteOrderMark};
-  if (const auto order = Utf16ByteOrderMark(head))
-    return {&Named(*order == ByteOrder::LittleEndian ? "utf-16le" : "utf-16be"), EncodingSource::ByteOrderMark};
-  if (requested) return {requested, EncodingSource::CommandLine};
-  if (transport) return {transport, EncodingSource::Transport};
-  if (const std::string declared = PrescanMetaCharset(head.substr(0, kPrescanBytes)); !declared.empty())
-    return {&Named(declared), EncodingSource::Meta};
-  return {&Named("utf-8"), EncodingSource::Default};
 }
 
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding) {
@@ -83,11 +67,7 @@ Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding) {
   return encodings::DecodePage(bytes, charset.name);
 }
 
-unsigned QueryCodePage(const PageEncoding& encoding) {
-  const unsigned own = encoding.charset->codePage;
-  const bool utf16 = own == 1200 || own == 1201;
-  return !utf16 && encodings::CodePageByNumber(own) ? own : 65001;
-}
+unsigned QueryCodePage(const PageEncoding& encoding) { return pelmet::QueryCodePage(*encoding.charset, HasCodePage); }
 
 EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
   const std::string shownName = file == "-" ? std::string("standard input") : file;
@@ -99,7 +79,7 @@ EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
     in = opened.get();
   }
   if (const MappedFile mapped(in); mapped.IsMapped()) {
-    const PageEncoding encoding = ChoosePageEncoding(mapped.Bytes(), requested);
+    const PageEncoding encoding = ChoosePageEncoding(mapped.Bytes(), requested, nullptr);
     return {DecodeInEncoding(mapped.Bytes(), encoding), encoding};
   }
   std::size_t expectedBytes = 1 << 16;
@@ -109,9 +89,9 @@ EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
       expectedBytes = static_cast<std::size_t>(size);
 
   // The first bytes tell the encoding; they are then the start of the text.
-  std::string head(kPrescanBytes, '\0');
+  std::string head(kEncodingPrescanBytes, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), in));
-  const PageEncoding encoding = ChoosePageEncoding(head, requested);
+  const PageEncoding encoding = ChoosePageEncoding(head, requested, nullptr);
   Text text;
   if (IsUtf8(*encoding.charset)) {
     text = ReadUtf8(in, expectedBytes, head);
@@ -122,7 +102,7 @@ EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
     std::string bytes = std::move(head);
     bytes.reserve(expectedBytes);
     constexpr std::size_t kBlock = 1 << 16;
-    for (std::size_t got = bytes.size() == kPrescanBytes ? kBlock : 0; got == kBlock;) {
+    for (std::size_t got = bytes.size() == kEncodingPrescanBytes ? kBlock : 0; got == kBlock;) {
       const std::size_t at = bytes.size();
       bytes.resize(at + kBlock);
       got = std::fread(bytes.data() + at, 1, kBlock, in);

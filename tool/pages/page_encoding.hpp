@@ -1,23 +1,16 @@
-// Which encoding a page is read in, and the page read in it, the way
-// browsers choose: a byte-order mark, then the encoding asked for, then the
-// charset the server named, then a <meta> charset in the first 1024 bytes,
-// else UTF-8; and the code page the page's queries are escaped in.
+// A page read in the encoding browsers would choose (the core's choice,
+// pelmet/page_encoding.hpp, with --encoding as the encoding asked for), and
+// the code page its queries are escaped in.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "pelmet/charset_labels.hpp"
+#include "pelmet/page_encoding.hpp"
 #include "pelmet/text.hpp"
 
 namespace pelmet::tool {
-
-enum class EncodingSource { ByteOrderMark, CommandLine, Transport, Meta, Default };
-
-struct PageEncoding {
-  const Charset* charset;  // never null
-  EncodingSource source;
-};
 
 // "byte-order-mark", "command-line", "transport", "meta", "default": for JSON.
 const char* SourceCode(EncodingSource source) noexcept;
@@ -25,17 +18,11 @@ const char* SourceCode(EncodingSource source) noexcept;
 // "the default": for people.
 const char* SourceText(EncodingSource source) noexcept;
 
-// The encoding of a page that starts with `head` (its first 1024 bytes, or
-// all of it when shorter). `requested` is --encoding's, or null;
-// `transport` the charset of the response's Content-Type, or null.
-PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
-                                const Charset* transport = nullptr);
-
 // The page's text in `encoding`, the byte-order mark left out.
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding);
 
 // The code page a browser would escape the page's forms in: the page's
-// own, or UTF-8 for UTF-16 pages and encodings without a code page here.
+// own (pelmet/page_encoding.hpp), or UTF-8 where it has no code page here.
 unsigned QueryCodePage(const PageEncoding& encoding);
 
 struct EncodedPage {
@@ -44,7 +31,7 @@ struct EncodedPage {
 };
 
 // The text of a whole file, or of standard input for "-", in the encoding
-// ChoosePageEncoding picks: mapped and decoded at once where it is a regular
+// pelmet::ChoosePageEncoding picks: mapped and decoded at once where it is a regular
 // file, else read block by block. Throws std::runtime_error when it cannot
 // be read.
 EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested);

@@ -12,13 +12,6 @@
 
 namespace pelmet::tool {
 
-namespace {
-
-// What ChoosePageEncoding looks at of a fetched page.
-constexpr std::size_t kPrescanBytes = 1024;
-
-}  // namespace
-
 std::string JoinedWarnings(std::string first, const std::string& second) {
   if (first.empty()) return second;
   if (!second.empty()) first += "; " + second;
@@ -28,7 +21,7 @@ std::string JoinedWarnings(std::string first, const std::string& second) {
 LoadedPage DecodeResponse(WebResponse&& response, const Options& options) {
   const std::string_view body = response.body;
   const Charset* transport = CharsetOfContentType(response.contentType);
-  const PageEncoding encoding = ChoosePageEncoding(body.substr(0, kPrescanBytes), options.encoding, transport);
+  const PageEncoding encoding = ChoosePageEncoding(body, options.encoding, transport);
   LoadedPage loaded;
   loaded.text = DecodeInEncoding(body, encoding);
   loaded.encoding = encoding;
@@ -39,7 +32,7 @@ LoadedPage DecodeResponse(WebResponse&& response, const Options& options) {
   for (char& c : lower) c = LowerAscii(c);
   const bool namedOne = lower.find("charset") != std::string::npos;
   if (namedOne && !transport && encoding.source != EncodingSource::ByteOrderMark &&
-      encoding.source != EncodingSource::CommandLine)
+      encoding.source != EncodingSource::Requested)
     loaded.warning = "the Content-Type \"" + response.contentType + "\" names no charset known here; read as " +
                      std::string(encoding.charset->name) + " (from " + SourceText(encoding.source) + ')';
   return loaded;

@@ -3,14 +3,21 @@
 // Encoding standard's table of labels.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace pelmet {
 
 struct Charset {
   std::string_view name;  // the encoding's own name, lower case ("windows-1251")
-  unsigned codePage;      // its Windows code page number
+  unsigned codePage;      // its Windows code page number (or the one given to it where Windows has none)
+  bool windowsAnsi;       // a Windows system's ANSI code page: Windows' own conversion decides its bytes
+  bool stateless;         // each character's bytes stand on their own (not ISO-2022-JP's shifts)
 };
+
+// Every encoding known, in ascending order of code page number: the one
+// table behind labels, names and code page numbers.
+std::span<const Charset> Charsets() noexcept;
 
 // The encoding a label names (case and surrounding white space ignored),
 // or null for an unknown label.

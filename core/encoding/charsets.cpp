@@ -1,6 +1,7 @@
 #include "pelmet/charset_labels.hpp"
 
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "text/ascii.hpp"
@@ -9,22 +10,51 @@ namespace pelmet {
 
 namespace {
 
+// Every encoding known here, in ascending order of code page number: its
+// name, its Windows code page, whether that is a Windows system's ANSI
+// code page, and whether a character's bytes in it stand on their own.
+// ISO-8859-8-I is ISO-8859-8's table under a number of its own; Windows
+// has no code page for ISO-8859-10, -14 and -16, whose numbers continue
+// the 2859x row (Windows refuses them).
 constexpr Charset kCharsets[] = {
-    {"utf-8", 65001},        {"windows-1252", 1252}, {"windows-1251", 1251},
-    {"windows-1250", 1250},  {"windows-1253", 1253}, {"windows-1254", 1254},
-    {"windows-1255", 1255},  {"windows-1256", 1256}, {"windows-1257", 1257},
-    {"windows-1258", 1258},  {"windows-874", 874},   {"koi8-r", 20866},
-    {"koi8-u", 21866},       {"ibm866", 866},        {"iso-8859-2", 28592},
-    {"iso-8859-3", 28593},   {"iso-8859-4", 28594},  {"iso-8859-5", 28595},
-    {"iso-8859-6", 28596},   {"iso-8859-7", 28597},  {"iso-8859-8", 28598},
-    {"iso-8859-13", 28603},  {"iso-8859-15", 28605}, {"shift_jis", 932},
-    {"euc-jp", 20932},       {"iso-2022-jp", 50220}, {"gbk", 936},
-    {"gb18030", 54936},      {"big5", 950},          {"euc-kr", 949},
-    {"utf-16le", 1200},      {"utf-16be", 1201},     {"iso-8859-8-i", 38598},
-    {"macintosh", 10000},    {"x-mac-cyrillic", 10007},
-    // Windows has no code page for these three: their numbers continue the
-    // 2859x row, and Windows refuses them.
-    {"iso-8859-10", 28600},  {"iso-8859-14", 28604}, {"iso-8859-16", 28606},
+    {"ibm866", 866, false, true},
+    {"windows-874", 874, true, true},
+    {"shift_jis", 932, true, true},
+    {"gbk", 936, true, true},
+    {"euc-kr", 949, true, true},
+    {"big5", 950, true, true},
+    {"utf-16le", 1200, false, true},
+    {"utf-16be", 1201, false, true},
+    {"windows-1250", 1250, true, true},
+    {"windows-1251", 1251, true, true},
+    {"windows-1252", 1252, true, true},
+    {"windows-1253", 1253, true, true},
+    {"windows-1254", 1254, true, true},
+    {"windows-1255", 1255, true, true},
+    {"windows-1256", 1256, true, true},
+    {"windows-1257", 1257, true, true},
+    {"windows-1258", 1258, true, true},
+    {"macintosh", 10000, false, true},
+    {"x-mac-cyrillic", 10007, false, true},
+    {"koi8-r", 20866, false, true},
+    {"euc-jp", 20932, false, true},
+    {"koi8-u", 21866, false, true},
+    {"iso-8859-2", 28592, false, true},
+    {"iso-8859-3", 28593, false, true},
+    {"iso-8859-4", 28594, false, true},
+    {"iso-8859-5", 28595, false, true},
+    {"iso-8859-6", 28596, false, true},
+    {"iso-8859-7", 28597, false, true},
+    {"iso-8859-8", 28598, false, true},
+    {"iso-8859-10", 28600, false, true},
+    {"iso-8859-13", 28603, false, true},
+    {"iso-8859-14", 28604, false, true},
+    {"iso-8859-15", 28605, false, true},
+    {"iso-8859-16", 28606, false, true},
+    {"iso-8859-8-i", 38598, false, true},
+    {"iso-2022-jp", 50220, false, false},
+    {"gb18030", 54936, false, true},
+    {"utf-8", 65001, false, true},
 };
 
 struct Label {
@@ -117,6 +147,8 @@ const Charset* ByName(std::string_view name) noexcept {
 }
 
 }  // namespace
+
+std::span<const Charset> Charsets() noexcept { return kCharsets; }
 
 const Charset* CharsetByLabel(std::string_view label) noexcept {
   while (!label.empty() && IsSpace(label.front())) label.remove_prefix(1);
