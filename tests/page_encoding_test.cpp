@@ -62,9 +62,9 @@ TEST(PageEncoding, ChoosesAsBrowsersDo) {
 
 // A <meta> past the first 1024 bytes is not looked for.
 TEST(PageEncoding, LooksForMetaInTheFirstKibibyteOnly) {
-  const std::string late = std::string(kEncodingPrescanBytes, ' ') + "<meta charset=koi8-r>";
+  const std::string late = std::string(kMetaPrescanBytes, ' ') + "<meta charset=koi8-r>";
   EXPECT_EQ(ChoosePageEncoding(late, nullptr, nullptr).source, EncodingSource::Default);
-  const std::string early = std::string(kEncodingPrescanBytes - 21, ' ') + "<meta charset=koi8-r>";
+  const std::string early = std::string(kMetaPrescanBytes - 21, ' ') + "<meta charset=koi8-r>";
   EXPECT_EQ(ChoosePageEncoding(early, nullptr, nullptr).charset->name, "koi8-r");
 }
 

@@ -136,10 +136,6 @@ constexpr Label kLabels[] = {
     {"unicodefeff", "utf-16le"}, {"csunicode", "utf-16le"}, {"unicodefffe", "utf-16be"},
 };
 
-constexpr bool IsSpace(char c) noexcept {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 const Charset* ByName(std::string_view name) noexcept {
   for (const Charset& charset : kCharsets)
     if (charset.name == name) return &charset;
@@ -151,8 +147,7 @@ const Charset* ByName(std::string_view name) noexcept {
 std::span<const Charset> Charsets() noexcept { return kCharsets; }
 
 const Charset* CharsetByLabel(std::string_view label) noexcept {
-  while (!label.empty() && IsSpace(label.front())) label.remove_prefix(1);
-  while (!label.empty() && IsSpace(label.back())) label.remove_suffix(1);
+  label = TrimHtmlSpace(label);
   char lower[32];
   if (label.size() > sizeof lower) return nullptr;
   for (std::size_t i = 0; i < label.size(); ++i)

@@ -10,11 +10,7 @@ namespace pelmet {
 
 namespace {
 
-constexpr std::size_t kPrescanBytes = 1024;
 
-constexpr bool IsSpace(char c) noexcept {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
 constexpr bool IsLetter(char c) noexcept { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view lowerWord) {
@@ -32,7 +28,7 @@ struct Attribute {
 // Reads bytes [begin, end) of one page; running off the end stops the prescan.
 class Scanner {
  public:
-  explicit Scanner(std::string_view bytes) : bytes_(bytes.substr(0, kPrescanBytes)) {}
+  explicit Scanner(std::string_view bytes) : bytes_(bytes.substr(0, kMetaPrescanBytes)) {}
 
   std::string PrescanResult() {
     while (pos_ < bytes_.size()) {
@@ -41,14 +37,14 @@ class Scanner {
         if (end == std::string_view::npos) return {};
         pos_ = end + 3;
       } else if (StartsWithIgnoringCase(bytes_, pos_, "<meta") && pos_ + 5 < bytes_.size() &&
-                 (IsSpace(bytes_[pos_ + 5]) || bytes_[pos_ + 5] == '/')) {
+                 (IsHtmlSpace(bytes_[pos_ + 5]) || bytes_[pos_ + 5] == '/')) {
         pos_ += 6;
         if (const std::optional<std::string> found = Meta()) return *found;
         if (ended_) return {};
       } else if (bytes_[pos_] == '<' && pos_ + 1 < bytes_.size() &&
                  (IsLetter(bytes_[pos_ + 1]) ||
                   (bytes_[pos_ + 1] == '/' && pos_ + 2 < bytes_.size() && IsLetter(bytes_[pos_ + 2])))) {
-        while (pos_ < bytes_.size() && !IsSpace(bytes_[pos_]) && bytes_[pos_] != '>') ++pos_;
+        while (pos_ < bytes_.size() && !IsHtmlSpace(bytes_[pos_]) && bytes_[pos_] != '>') ++pos_;
         while (NextAttribute()) {
         }
         if (ended_) return {};
@@ -101,11 +97,11 @@ class Scanner {
       pos = value.find("charset", pos);
       if (pos == std::string_view::npos) return nullptr;
       pos += 7;
-      while (pos < value.size() && IsSpace(value[pos])) ++pos;
+      while (pos < value.size() && IsHtmlSpace(value[pos])) ++pos;
       if (pos < value.size() && value[pos] == '=') break;
     }
     ++pos;
-    while (pos < value.size() && IsSpace(value[pos])) ++pos;
+    while (pos < value.size() && IsHtmlSpace(value[pos])) ++pos;
     if (pos >= value.size()) return nullptr;
     if (value[pos] == '"' || value[pos] == '\'') {
       const std::size_t end = value.find(value[pos], pos + 1);
@@ -113,7 +109,7 @@ class Scanner {
       return CharsetByLabel(value.substr(pos + 1, end - pos - 1));
     }
     std::size_t end = pos;
-    while (end < value.size() && !IsSpace(value[end]) && value[end] != ';') ++end;
+    while (end < value.size() && !IsHtmlSpace(value[end]) && value[end] != ';') ++end;
     return CharsetByLabel(value.substr(pos, end - pos));
   }
 
@@ -126,15 +122,15 @@ class Scanner {
   // The next attribute of a tag, names and values in lower case; none at ">"
   // or at the end of the bytes.
   std::optional<Attribute> NextAttribute() {
-    while (!AtEnd() && (IsSpace(bytes_[pos_]) || bytes_[pos_] == '/')) ++pos_;
+    while (!AtEnd() && (IsHtmlSpace(bytes_[pos_]) || bytes_[pos_] == '/')) ++pos_;
     if (AtEnd() || bytes_[pos_] == '>') return std::nullopt;
     Attribute attribute;
     for (;; ++pos_) {
       if (AtEnd()) return std::nullopt;
       const char c = bytes_[pos_];
       if (c == '=' && !attribute.name.empty()) break;
-      if (IsSpace(c)) {
-        while (!AtEnd() && IsSpace(bytes_[pos_])) ++pos_;
+      if (IsHtmlSpace(c)) {
+        while (!AtEnd() && IsHtmlSpace(bytes_[pos_])) ++pos_;
         if (AtEnd()) return std::nullopt;
         if (bytes_[pos_] != '=') return attribute;
         break;
@@ -143,7 +139,7 @@ class Scanner {
       attribute.name.push_back(LowerAscii(c));
     }
     ++pos_;  // the "="
-    while (!AtEnd() && IsSpace(bytes_[pos_])) ++pos_;
+    while (!AtEnd() && IsHtmlSpace(bytes_[pos_])) ++pos_;
     if (AtEnd()) return std::nullopt;
     const char first = bytes_[pos_];
     if (first == '"' || first == '\'') {
@@ -159,7 +155,7 @@ class Scanner {
     if (first == '>') return attribute;
     for (; !AtEnd(); ++pos_) {
       const char c = bytes_[pos_];
-      if (IsSpace(c) || c == '>') return attribute;
+      if (IsHtmlSpace(c) || c == '>') return attribute;
       attribute.value.push_back(LowerAscii(c));
     }
     return std::nullopt;

@@ -26,7 +26,7 @@ PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
   if (head.starts_with("\xFE\xFF")) return {CharsetByCodePage(1201), EncodingSource::ByteOrderMark};
   if (const Charset* charset = Readable(requested, canRead)) return {charset, EncodingSource::Requested};
   if (const Charset* charset = Readable(transport, canRead)) return {charset, EncodingSource::Transport};
-  const std::string declared = PrescanMetaCharset(head.substr(0, kEncodingPrescanBytes));
+  const std::string declared = PrescanMetaCharset(head.substr(0, kMetaPrescanBytes));
   if (const Charset* charset = Readable(CharsetByLabel(declared), canRead)) return {charset, EncodingSource::Meta};
   return {CharsetByCodePage(kUtf8), EncodingSource::Default};
 }

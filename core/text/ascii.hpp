@@ -3,6 +3,7 @@
 // dotless i, say) would stop "action" from matching "ACTION".
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace pelmet {
@@ -35,5 +36,36 @@ template <class Char>
 constexpr bool StartsWithFoldingAscii(std::basic_string_view<Char> text, std::basic_string_view<Char> prefix) noexcept {
   return text.size() >= prefix.size() && EqualFoldingAscii(text.substr(0, prefix.size()), prefix);
 }
+
+// Whether `text` is `lower` (lower-case ASCII) with A-Z taken as a-z: a
+// UTF-16 or byte text against a keyword.
+template <class Char>
+constexpr bool EqualsLowerAscii(std::basic_string_view<Char> text, std::string_view lower) noexcept {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (LowerAscii(text[i]) != static_cast<Char>(static_cast<unsigned char>(lower[i]))) return false;
+  return true;
+}
+
+// HTML's ASCII white space: tab, line feed, form feed, carriage return and
+// space. (The component's own reading knows a narrower set: scan/text_search.hpp.)
+template <class Char>
+constexpr bool IsHtmlSpace(Char c) noexcept {
+  return c == Char{' '} || c == Char{'\t'} || c == Char{'\n'} || c == Char{'\f'} || c == Char{'\r'};
+}
+
+// `text` without HTML white space at either end.
+template <class Char>
+constexpr std::basic_string_view<Char> TrimHtmlSpace(std::basic_string_view<Char> text) noexcept {
+  while (!text.empty() && IsHtmlSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsHtmlSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// UTF-16 text of any kind (strings, views) for the two above.
+constexpr bool EqualsLowerAscii(std::u16string_view text, std::string_view lower) noexcept {
+  return EqualsLowerAscii<char16_t>(text, lower);
+}
+constexpr std::u16string_view TrimHtmlSpace(std::u16string_view text) noexcept { return TrimHtmlSpace<char16_t>(text); }
 
 }  // namespace pelmet

@@ -7,6 +7,7 @@
 #include "pelmet/char_references.hpp"
 #include "scan/tag_attributes.hpp"
 #include "scan/text_search.hpp"
+#include "text/ascii.hpp"
 
 namespace pelmet::tool {
 
@@ -25,15 +26,6 @@ void AppendShortened(Text& out, TextView text, std::size_t most) {
 }
 
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualsLower(TextView text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (Lower(text[i]) != static_cast<char16_t>(lower[i])) return false;
-  return true;
-}
-
 // An attribute as a browser reads it: quotes of either kind, the first of
 // a name wins.
 struct BrowserAttribute {
@@ -43,31 +35,22 @@ struct BrowserAttribute {
   TextView value;
 };
 
-bool EqualsFolded(TextView a, TextView b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
-bool IsHtmlWhite(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
 const BrowserAttribute* FindAttribute(const std::vector<BrowserAttribute>& attributes, TextView name) {
   for (const BrowserAttribute& attribute : attributes)
-    if (EqualsFolded(attribute.name, name)) return &attribute;
+    if (EqualFoldingAscii(attribute.name, name)) return &attribute;
   return nullptr;
 }
 
 const BrowserAttribute* FindAttribute(const std::vector<BrowserAttribute>& attributes, std::string_view lowerName) {
   for (const BrowserAttribute& attribute : attributes)
-    if (EqualsLower(attribute.name, lowerName)) return &attribute;
+    if (EqualsLowerAscii(attribute.name, lowerName)) return &attribute;
   return nullptr;
 }
 
 bool IsNoted(TextView name) {
   for (std::string_view noted : {"name", "type", "value", "maxlength", "action", "method", "checked", "selected",
                                  "multiple", "disabled"})
-    if (EqualsLower(name, noted)) return true;
+    if (EqualsLowerAscii(name, noted)) return true;
   return false;
 }
 
@@ -76,19 +59,19 @@ bool IsNoted(TextView name) {
 void ReadBrowserAttributes(TextView tag, std::vector<BrowserAttribute>& attributes) {
   attributes.clear();
   std::size_t at = 1;
-  while (at < tag.size() && !IsHtmlWhite(tag[at]) && tag[at] != u'/' && tag[at] != u'>') ++at;  // the tag name
+  while (at < tag.size() && !IsHtmlSpace(tag[at]) && tag[at] != u'/' && tag[at] != u'>') ++at;  // the tag name
   while (at < tag.size()) {
-    while (at < tag.size() && (IsHtmlWhite(tag[at]) || tag[at] == u'/')) ++at;
+    while (at < tag.size() && (IsHtmlSpace(tag[at]) || tag[at] == u'/')) ++at;
     if (at >= tag.size() || tag[at] == u'>') break;
     const std::size_t nameStart = at++;  // a name may begin with "="
-    while (at < tag.size() && !IsHtmlWhite(tag[at]) && tag[at] != u'/' && tag[at] != u'>' && tag[at] != u'=') ++at;
+    while (at < tag.size() && !IsHtmlSpace(tag[at]) && tag[at] != u'/' && tag[at] != u'>' && tag[at] != u'=') ++at;
     BrowserAttribute attribute;
     attribute.name = tag.substr(nameStart, at - nameStart);
     std::size_t look = at;
-    while (look < tag.size() && IsHtmlWhite(tag[look])) ++look;
+    while (look < tag.size() && IsHtmlSpace(tag[look])) ++look;
     if (look < tag.size() && tag[look] == u'=') {
       at = look + 1;
-      while (at < tag.size() && IsHtmlWhite(tag[at])) ++at;
+      while (at < tag.size() && IsHtmlSpace(tag[at])) ++at;
       attribute.hasValue = true;
       if (at < tag.size() && (tag[at] == u'"' || tag[at] == u'\'')) {
         attribute.quote = tag[at];
@@ -98,7 +81,7 @@ void ReadBrowserAttributes(TextView tag, std::vector<BrowserAttribute>& attribut
         at = end + 1;
       } else {
         const std::size_t start = at;
-        while (at < tag.size() && !IsHtmlWhite(tag[at]) && tag[at] != u'>') ++at;
+        while (at < tag.size() && !IsHtmlSpace(tag[at]) && tag[at] != u'>') ++at;
         attribute.value = tag.substr(start, at - start);
       }
     }
@@ -112,14 +95,14 @@ void ReadBrowserAttributes(TextView tag, std::vector<BrowserAttribute>& attribut
 // The types the element parser makes a control of.
 bool IsReadType(TextView type) {
   for (std::string_view read : {"text", "password", "hidden", "checkbox", "radio", "textarea"})
-    if (EqualsLower(type, read)) return true;
+    if (EqualsLowerAscii(type, read)) return true;
   return false;
 }
 
 // Types a browser does not send as a value of their own (buttons, files).
 bool IsButtonOrFileType(TextView type) {
   for (std::string_view other : {"submit", "reset", "image", "button", "file"})
-    if (EqualsLower(type, other)) return true;
+    if (EqualsLowerAscii(type, other)) return true;
   return false;
 }
 
@@ -239,9 +222,9 @@ class NoteFinder {
              u" is not read, so it is not sent; a browser sends it as a text field.");
       return;
     }
-    const bool checkbox = EqualsLower(type, "checkbox"), radio = EqualsLower(type, "radio");
+    const bool checkbox = EqualsLowerAscii(type, "checkbox"), radio = EqualsLowerAscii(type, "radio");
     if (!checkbox) CompareValue(tag, tag, "VALUE", "value");
-    if (EqualsLower(type, "text") || EqualsLower(type, "textarea")) CompareValue(tag, tag, "MAXLENGTH", "maxlength");
+    if (EqualsLowerAscii(type, "text") || EqualsLowerAscii(type, "textarea")) CompareValue(tag, tag, "MAXLENGTH", "maxlength");
     if (checkbox || radio) KeywordWithValue(tag, "CHECKED", "checked", u"it is not checked");
     Control(tag, name, radio);
   }
@@ -306,15 +289,15 @@ class NoteFinder {
       std::size_t nameEnd = 0;
       while (!scan::IsWhite(tag[nameEnd]) && tag[nameEnd] != u'>') ++nameEnd;
       const TextView name = tag.substr(0, nameEnd);
-      if (EqualsLower(name, "<input")) {
+      if (EqualsLowerAscii(name, "<input")) {
         Input(tag);
-      } else if (EqualsLower(name, "<select")) {
+      } else if (EqualsLowerAscii(name, "<select")) {
         Select(tag);
-      } else if (EqualsLower(name, "<option")) {
+      } else if (EqualsLowerAscii(name, "<option")) {
         Option(tag);
-      } else if (EqualsLower(name, "</select")) {
+      } else if (EqualsLowerAscii(name, "</select")) {
         ListEnd();
-      } else if (EqualsLower(name, "<textarea")) {
+      } else if (EqualsLowerAscii(name, "<textarea")) {
         const std::size_t next = scan::FindChar(body, close + 1, u'<');
         TextArea(tag, body.substr(close + 1, (next == scan::npos ? body.size() : next) - close - 1));
       }

@@ -6,25 +6,11 @@
 #include "pelmet/error.hpp"
 #include "pelmet/http_request.hpp"
 #include "pelmet/uri_reference.hpp"
+#include "text/ascii.hpp"
 
 namespace pelmet::tool {
 
 namespace {
-
-bool IsHtmlSpace(char16_t c) noexcept { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
-TextView TrimmedSpace(TextView text) noexcept {
-  while (!text.empty() && IsHtmlSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsHtmlSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualsIgnoringCase(TextView text, std::u16string_view lower) noexcept {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if ((text[i] >= u'A' && text[i] <= u'Z' ? text[i] | 0x20 : text[i]) != lower[i]) return false;
-  return true;
-}
 
 // The address as it goes on the wire: UTF-8, with what may not stand in a
 // URL (controls, spaces, quotes, angle brackets, anything beyond ASCII)
@@ -57,24 +43,24 @@ void SplitHeader(TextView header, std::vector<std::string>& lines, std::string& 
     const TextView line = head.substr(0, lineEnd);
     head = lineEnd == TextView::npos ? TextView() : head.substr(lineEnd + 2);
     const std::size_t colon = line.find(u':');
-    const TextView name = TrimmedSpace(line.substr(0, colon));
-    const TextView value = colon == TextView::npos ? TextView() : TrimmedSpace(line.substr(colon + 1));
-    if (EqualsIgnoringCase(name, u"content-length")) continue;
-    if (EqualsIgnoringCase(name, u"accept") && value == u"*/*") continue;
-    if (EqualsIgnoringCase(name, u"content-type") && EqualsIgnoringCase(value, u"application/x-www-form-urlencoded"))
+    const TextView name = TrimHtmlSpace(line.substr(0, colon));
+    const TextView value = colon == TextView::npos ? TextView() : TrimHtmlSpace(line.substr(colon + 1));
+    if (EqualsLowerAscii(name, "content-length")) continue;
+    if (EqualsLowerAscii(name, "accept") && value == u"*/*") continue;
+    if (EqualsLowerAscii(name, "content-type") && EqualsLowerAscii(value, "application/x-www-form-urlencoded"))
       continue;
     if (!line.empty()) lines.push_back(EncodeUtf8(line));
   }
 }
 
 bool IsHttp(const UriReference& target) {
-  return target.scheme && (EqualsIgnoringCase(*target.scheme, u"http") || EqualsIgnoringCase(*target.scheme, u"https"));
+  return target.scheme && (EqualsLowerAscii(*target.scheme, "http") || EqualsLowerAscii(*target.scheme, "https"));
 }
 
 }  // namespace
 
 WebRequest FormWebRequest(HTMLForm& form, const std::string& base, const std::string& referer) {
-  const Text action = DecodeCharacterReferences(TrimmedSpace(form.Action()), ReferenceContext::Attribute);
+  const Text action = DecodeCharacterReferences(TrimHtmlSpace(form.Action()), ReferenceContext::Attribute);
   UriReference target = SplitUriReference(action);
   if (!target.scheme) {
     if (base.empty())

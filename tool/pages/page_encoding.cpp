@@ -89,7 +89,7 @@ EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
       expectedBytes = static_cast<std::size_t>(size);
 
   // The first bytes tell the encoding; they are then the start of the text.
-  std::string head(kEncodingPrescanBytes, '\0');
+  std::string head(kMetaPrescanBytes, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), in));
   const PageEncoding encoding = ChoosePageEncoding(head, requested, nullptr);
   Text text;
@@ -102,7 +102,7 @@ EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
     std::string bytes = std::move(head);
     bytes.reserve(expectedBytes);
     constexpr std::size_t kBlock = 1 << 16;
-    for (std::size_t got = bytes.size() == kEncodingPrescanBytes ? kBlock : 0; got == kBlock;) {
+    for (std::size_t got = bytes.size() == kMetaPrescanBytes ? kBlock : 0; got == kBlock;) {
       const std::size_t at = bytes.size();
       bytes.resize(at + kBlock);
       got = std::fread(bytes.data() + at, 1, kBlock, in);

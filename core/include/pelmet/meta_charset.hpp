@@ -2,12 +2,16 @@
 // for it before they read a page whose server named none.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pelmet {
 
-// Runs the WHATWG prescan over the first 1024 bytes: the first <meta
+// How many bytes of a page the prescan looks at.
+inline constexpr std::size_t kMetaPrescanBytes = 1024;
+
+// Runs the WHATWG prescan over the first kMetaPrescanBytes bytes: the first <meta
 // charset> or <meta http-equiv="Content-Type" content="...charset=..."> that
 // names a known encoding (pelmet/charset_labels.hpp), skipping comments and
 // other tags. Returns that encoding's name ("windows-1251"; a UTF-16 label

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pelmet/charset_labels.hpp"
+#include "pelmet/meta_charset.hpp"
 
 namespace pelmet {
 
@@ -21,14 +22,11 @@ struct PageEncoding {
 using CanReadEncoding = bool (*)(const Charset&);
 using CanEscapeIn = bool (*)(unsigned codePage);
 
-// How many bytes the prescan for a <meta> charset looks at.
-inline constexpr std::size_t kEncodingPrescanBytes = 1024;
-
 // The encoding of a page that starts with `head` (at least its first
-// kEncodingPrescanBytes bytes, or all of it): a byte-order mark; else the
+// kMetaPrescanBytes bytes, or all of it): a byte-order mark; else the
 // encoding the user asked for (`requested`, or null); else the one the
 // response's Content-Type names (`transport`, or null); else a <meta>
-// charset in the first kEncodingPrescanBytes bytes; else UTF-8. An
+// charset in the first kMetaPrescanBytes bytes; else UTF-8. An
 // encoding `canRead` refuses is passed over as if it were not named.
 PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested, const Charset* transport,
                                 CanReadEncoding canRead = nullptr);
