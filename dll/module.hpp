@@ -1,9 +1,8 @@
 // Server-wide state: the count of live objects and locks behind
-// DllCanUnloadNow, this module's file, and the cached type information.
+// DllCanUnloadNow, and this module's file.
 #pragma once
 
 #include <windows.h>
-#include <oaidl.h>
 
 #include <string>
 
@@ -23,10 +22,5 @@ void LockModule(bool lock) noexcept;
 
 // Full path of Pelmet.dll.
 std::wstring ModulePath();
-
-// Type information of one of the component's interfaces, loaded once from
-// the type libraries embedded in this module. Not AddRef'ed: the cache keeps
-// it for the life of the module. Throws when it cannot be loaded.
-ITypeInfo* TypeInfoOf(REFIID iid);
 
 }  // namespace pelmet::server

@@ -48,7 +48,7 @@ RESOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file_
                          "dll", "Pelmet.rc.in")
 
 # Pelmet.dll files its type libraries under the neutral locale (see
-# RegisterTypeLibNeutral in dll/module.cpp).
+# RegisterTypeLibNeutral in dll/registration.cpp).
 REGISTERED_LOCALE = 0
 
 # The automation marshaller's proxy/stub classes, as RegisterTypeLib files them.

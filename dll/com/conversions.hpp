@@ -41,4 +41,10 @@ class TextOfValue {
 // Truth of any value; Null counts as false. Throws as ValueAsText does.
 bool ValueAsTruth(const VARIANT& value);
 
+// An optional argument the caller left out, as the automation run time
+// passes it: an error value of DISP_E_PARAMNOTFOUND.
+inline bool Missing(const VARIANT& value) noexcept {
+  return value.vt == VT_ERROR && value.scode == DISP_E_PARAMNOTFOUND;
+}
+
 }  // namespace pelmet::server

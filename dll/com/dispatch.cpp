@@ -6,7 +6,7 @@
 #include "com/conversions.hpp"
 #include "com/dispatch_table.hpp"
 #include "com/errors.hpp"
-#include "module.hpp"
+#include "com/type_info.hpp"
 
 namespace pelmet::server {
 

@@ -5,7 +5,8 @@
 
 #include "com/com_ptr.hpp"
 #include "com/errors.hpp"
-#include "module.hpp"
+#include "com/srw_guard.hpp"
+#include "com/type_info.hpp"
 
 namespace pelmet::server {
 
@@ -103,28 +104,6 @@ bool TypeInfoAgrees(ITypeInfo& info, BSTR member, BSTR parameter, DISPID id, DIS
 }
 
 // --- Shared tables -----------------------------------------------------------
-
-class SharedGuard {
- public:
-  explicit SharedGuard(SRWLOCK& lock) noexcept : lock_(lock) { AcquireSRWLockShared(&lock_); }
-  SharedGuard(const SharedGuard&) = delete;
-  SharedGuard& operator=(const SharedGuard&) = delete;
-  ~SharedGuard() { ReleaseSRWLockShared(&lock_); }
-
- private:
-  SRWLOCK& lock_;
-};
-
-class ExclusiveGuard {
- public:
-  explicit ExclusiveGuard(SRWLOCK& lock) noexcept : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-  ExclusiveGuard(const ExclusiveGuard&) = delete;
-  ExclusiveGuard& operator=(const ExclusiveGuard&) = delete;
-  ~ExclusiveGuard() { ReleaseSRWLockExclusive(&lock_); }
-
- private:
-  SRWLOCK& lock_;
-};
 
 struct SharedTable {
   IID iid;

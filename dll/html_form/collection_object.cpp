@@ -1,4 +1,5 @@
 // Collection through its dual interface, for FormElements and Options.
+#include "com/conversions.hpp"
 #include "com/errors.hpp"
 #include "html_form/enumerator.hpp"
 #include "html_form/peer.hpp"
@@ -9,8 +10,6 @@ namespace {
 
 // Inside the class the bare name means the COM interface.
 using Members = pelmet::Collection;
-
-bool Missing(const VARIANT& v) noexcept { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
 // A 1-based index, or a key given as a string.
 std::int32_t PositionOf(const Members& collection, const VARIANT& index) {

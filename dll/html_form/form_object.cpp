@@ -12,10 +12,6 @@ namespace {
 // Inside the class the bare name means the COM interface.
 using Form = pelmet::HTMLForm;
 
-bool Missing(const VARIANT* v) noexcept {
-  return !v || (v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND);
-}
-
 class FormObject final : public CorePeer<FormObject, ::_HTMLForm, Form> {
  public:
   using CorePeer::CorePeer;
@@ -59,7 +55,7 @@ class FormObject final : public CorePeer<FormObject, ::_HTMLForm, Form> {
   HRESULT STDMETHODCALLTYPE FindHTMLForm(VARIANT* newData, VARIANT_BOOL* out) override {
     if (!out) return E_POINTER;
     return Call([&] {
-      if (Missing(newData)) {
+      if (!newData || Missing(*newData)) {
         *out = core().FindHTMLForm(std::nullopt);
         return;
       }

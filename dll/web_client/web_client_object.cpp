@@ -1,9 +1,8 @@
-// Pelmet.WebClient through its dual interface _WebClient, and its class object.
+// Pelmet.WebClient through its dual interface _WebClient.
 #include "web_client/web_client_object.hpp"
 
 #include <atomic>
 
-#include "com/class_factory.hpp"
 #include "com/dispatch.hpp"
 #include "com/errors.hpp"
 #include "com/implements.hpp"
@@ -143,12 +142,8 @@ class WebClientObject final : public Implements<WebClientObject, ::_WebClient, I
   WebClient client_;
 };
 
-ComPtr<WebClientObject> NewWebClient() { return MakeObject<WebClientObject>(); }
-
-ClassFactory<NewWebClient> factory;
-
 }  // namespace
 
-IClassFactory& WebClientClassObject() noexcept { return factory; }
+ComPtr<IDispatch> NewWebClient() { return MakeObject<WebClientObject>(); }
 
 }  // namespace pelmet::server

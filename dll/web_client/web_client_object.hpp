@@ -1,13 +1,15 @@
-// The class object of Pelmet.WebClient, for DllGetClassObject.
+// Pelmet.WebClient's objects, for its class object (module.cpp).
 #pragma once
 
 #include <windows.h>
-#include <unknwn.h>
+#include <oaidl.h>
 
+#include "com/com_ptr.hpp"
 #include "web_client_idl.h"
 
 namespace pelmet::server {
 
-IClassFactory& WebClientClassObject() noexcept;
+// A new Pelmet.WebClient for a client.
+ComPtr<IDispatch> NewWebClient();
 
 }  // namespace pelmet::server
