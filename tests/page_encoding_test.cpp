@@ -78,8 +78,6 @@ TEST(PageEncoding, QueriesAreInThePagesCodePageWhereTheyCanBe) {
   // UTF-16 pages send UTF-8, as browsers do.
   EXPECT_EQ(QueryCodePage(*Named("utf-16le"), EscapesAll), 65001u);
   EXPECT_EQ(QueryCodePage(*Named("utf-16be"), EscapesAll), 65001u);
-  // ISO-2022-JP's bytes depend on the characters before them.
-  EXPECT_EQ(QueryCodePage(*Named("iso-2022-jp"), EscapesAll), 65001u);
   // A code page the caller cannot escape in.
   EXPECT_EQ(QueryCodePage(*Named("windows-1251"), EscapesNone), 65001u);
 }

@@ -37,7 +37,7 @@ std::size_t ByteOrderMarkLength(const PageEncoding& encoding) noexcept {
 }
 
 unsigned QueryCodePage(const Charset& page, CanEscapeIn canEscape) {
-  if (IsUtf16(page) || !page.stateless || !canEscape(page.codePage)) return kUtf8;
+  if (IsUtf16(page) || !canEscape(page.codePage)) return kUtf8;
   return page.codePage;
 }
 

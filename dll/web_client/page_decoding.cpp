@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pelmet/charset_labels.hpp"
-#include "pelmet/meta_charset.hpp"
+#include "pelmet/page_encoding.hpp"
 #include "web_client/windows_code_page.hpp"
 
 namespace pelmet::server {
@@ -19,38 +19,15 @@ std::string Narrowed(TextView contentType) {
   return narrow;
 }
 
-// The code page of a byte-order mark at the start, and its length.
-unsigned ByteOrderMark(std::string_view body, std::size_t& length) noexcept {
-  if (body.starts_with("\xEF\xBB\xBF")) {
-    length = 3;
-    return 65001;
-  }
-  length = 2;
-  if (body.starts_with("\xFF\xFE")) return 1200;
-  if (body.starts_with("\xFE\xFF")) return 1201;
-  length = 0;
-  return 0;
-}
-
-unsigned Usable(const Charset* charset) noexcept {
-  return charset && IsCodePageAvailable(charset->codePage) ? charset->codePage : 0;
-}
+bool Readable(const Charset& charset) { return IsCodePageAvailable(charset.codePage); }
 
 }  // namespace
 
 DecodedPage DecodePage(std::string_view body, TextView contentType) {
-  std::size_t markLength = 0;
-  const unsigned mark = ByteOrderMark(body, markLength);
-  unsigned codePage = Usable(CharsetOfContentType(Narrowed(contentType)));
-  if (!codePage) codePage = mark;
-  if (!codePage) {
-    const std::string label = PrescanMetaCharset(body);
-    codePage = Usable(CharsetByLabel(label));
-    // A page that says it is UTF-16 in ASCII bytes is not: read it as UTF-8.
-    if (codePage == 1200 || codePage == 1201) codePage = 65001;
-  }
-  if (!codePage) codePage = 65001;
-  if (mark == codePage) body.remove_prefix(markLength);
+  const PageEncoding encoding =
+      ChoosePageEncoding(body, nullptr, CharsetOfContentType(Narrowed(contentType)), Readable);
+  body.remove_prefix(ByteOrderMarkLength(encoding));
+  const unsigned codePage = encoding.charset->codePage;
   return {DecodeBytes(body, codePage), codePage};
 }
 

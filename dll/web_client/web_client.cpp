@@ -3,6 +3,7 @@
 #include "pelmet/char_references.hpp"
 #include "pelmet/charset_labels.hpp"
 #include "pelmet/error.hpp"
+#include "pelmet/page_encoding.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "web_client/page_decoding.hpp"
 #include "text/ascii.hpp"
@@ -14,22 +15,16 @@ namespace {
 
 constexpr TextView kLineEnd = u"\r\n";
 
-bool IsHtmlSpace(char16_t c) noexcept {
-  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
-TextView TrimmedSpace(TextView text) noexcept {
-  while (!text.empty() && IsHtmlSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsHtmlSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool IsContentLength(TextView line) noexcept {
-  constexpr TextView kName = u"content-length";
   const std::size_t colon = line.find(u':');
-  if (colon == TextView::npos) return false;
-  const TextView name = TrimmedSpace(line.substr(0, colon));
-  return EqualFoldingAscii<char16_t>(name, kName);
+  return colon != TextView::npos && EqualsLowerAscii(TrimHtmlSpace(line.substr(0, colon)), "content-length");
+}
+
+// The code page queries are escaped in for a page or client code page: the
+// core's rule (UTF-16 pages send UTF-8).
+WindowsCodePage QueryCodePageOf(unsigned number) {
+  const pelmet::Charset* charset = CharsetByCodePage(number);
+  return WindowsCodePage(charset ? QueryCodePage(*charset, IsCodePageAvailable) : number);
 }
 
 // The header lines of an httpheader block (each ended by CR LF, without
@@ -67,7 +62,7 @@ class CapturedRequest final : public HttpControl {
 }  // namespace
 
 Text WebClient::Absolute(TextView given) const {
-  const TextView trimmed = TrimmedSpace(given);
+  const TextView trimmed = TrimHtmlSpace(given);
   if (response_.url.empty()) return Text(trimmed);
   return ResolveReference(response_.url, trimmed);
 }
@@ -88,14 +83,14 @@ Text WebClient::Send() {
     request.method = u"POST";
     Text body;
     SplitHeaderBlock(httpheader, request.headers, body);
-    request.body = EncodeText(body, WindowsCodePage(CodePage()));
+    request.body = EncodeText(body, QueryCodePageOf(CodePage()));
   }
   return Fetch(std::move(request));
 }
 
 Text WebClient::Submit(HTMLForm& form) {
   const Text page = response_.url;
-  const TextView action = TrimmedSpace(form.Action());
+  const TextView action = TrimHtmlSpace(form.Action());
   if (action.empty())
     throw MakeWebError(WebError::FormNotSubmittable, "The form has no Action (no form was found or it was not accepted)", page);
 
@@ -108,7 +103,7 @@ Text WebClient::Submit(HTMLForm& form) {
   copy->PutAction(JoinUriReference(target));
   copy->PutMethod(form.Method());
   copy->PutFormElements(form.FormElements());
-  const WindowsCodePage codePage(CodePage());
+  const WindowsCodePage codePage = QueryCodePageOf(CodePage());
   copy->SetCodePage(codePage);
 
   copy->Query();  // a form whose query cannot be built fails here with its own error

@@ -353,8 +353,10 @@ void Exchange::ReadBody(HINTERNET req, TextView url, bool decompressing) {
   // WinHTTP expands them, and then it cannot be checked here.
   const Text encoding = QueryText(req, WINHTTP_QUERY_CONTENT_ENCODING);
   const bool expanded = decompressing && !encoding.empty() && !EqualFoldingAscii<char16_t>(encoding, u"identity");
-  std::optional<std::uint64_t> declared = DeclaredLength(req, url);
-  if (expanded || response.status == 204 || response.status == 304) declared.reset();
+  // Read whatever the answer is, so that a malformed length fails it.
+  const std::optional<std::uint64_t> given = DeclaredLength(req, url);
+  std::optional<std::uint64_t> declared;
+  if (given && !expanded && response.status != 204 && response.status != 304) declared = *given;
   const auto tooLarge = [&] {
     return MakeWebError(WebError::ResponseTooLarge,
                         "The response is larger than " + Count(kMaxResponseBytes) + " bytes", url);

@@ -11,9 +11,7 @@ namespace pelmet::server {
 
 class WindowsCodePage final : public CodePage {
  public:
-  // UTF-16 pages submit their forms in UTF-8, as browsers do.
-  explicit WindowsCodePage(unsigned number) noexcept
-      : number_(number == 1200 || number == 1201 ? 65001 : number) {}
+  explicit WindowsCodePage(unsigned number) noexcept : number_(number) {}
   unsigned Number() const noexcept { return number_; }
   bool Encode(char32_t codePoint, std::string& bytes) const override;
 

@@ -36,8 +36,7 @@ PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
 std::size_t ByteOrderMarkLength(const PageEncoding& encoding) noexcept;
 
 // The code page a browser escapes a page's forms in: the page's own, but
-// UTF-8 for a UTF-16 page, and for one whose code page `canEscape` refuses
-// or whose characters' bytes do not stand on their own.
+// UTF-8 for a UTF-16 page, and for one whose code page `canEscape` refuses.
 unsigned QueryCodePage(const Charset& page, CanEscapeIn canEscape);
 
 }  // namespace pelmet
