@@ -214,6 +214,35 @@ TEST_F(SetQuery, PreparedRequestIsWhatTheControlReceives) {
   }
 }
 
+// The request's parts, which clients that send it themselves take, say
+// what its texts say: the method, the header lines in order, the body.
+TEST_F(SetQuery, PreparedRequestPartsMakeItsTexts) {
+  struct Row {
+    TextView method;
+    TextView expectedMethod;
+  };
+  for (const Row row : {Row{u"post", u"POST"}, Row{u"Get", u"GET"}, Row{u"PUT", u""}}) {
+    UseForm(row.method, u"/a", u"");
+    AddElement(*form_, u"TEXT", u"q", u"a b");
+    const HttpRequest request = PrepareRequest(*form_);
+    EXPECT_EQ(request.method, row.expectedMethod);
+    if (request.method != u"POST") {
+      EXPECT_TRUE(request.headerLines.empty());
+      EXPECT_TRUE(request.body.empty());
+      EXPECT_FALSE(request.header);
+      continue;
+    }
+    EXPECT_EQ(request.body, u"q=a%20b");
+    ASSERT_EQ(request.headerLines.size(), 3u);
+    EXPECT_EQ(request.headerLines[2].name, u"Content-Length");
+    EXPECT_EQ(request.headerLines[2].value, u"7");
+    Text joined;
+    for (const HttpHeaderLine& line : request.headerLines) joined += line.name + u": " + line.value + u"\r\n";
+    ASSERT_TRUE(request.header);
+    EXPECT_EQ(*request.header, joined + u"\r\n" + request.body);
+  }
+}
+
 TEST_F(SetQuery, PreparedRequestNeedsNoControl) {
   UseForm(u"GET", u"/a", u"q=1");
   control_.refusals[u"URL"] = Refusal::BadValue;

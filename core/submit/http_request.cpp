@@ -25,32 +25,41 @@ Text GetUrl(TextView action, TextView query) {
   return url;
 }
 
-// Header lines, the empty line, then the body with no line end after it.
-// The query is ASCII, so its length in characters is its length in bytes.
-Text PostHeader(TextView query) {
+// The header lines of a form's POST. The query is ASCII, so its length in
+// characters is its length in bytes.
+std::vector<HttpHeaderLine> PostHeaderLines(TextView query) {
   const std::string length = std::to_string(query.size());
-  Text header =
-      u"Accept: */*\r\n"
-      u"Content-Type: application/x-www-form-urlencoded\r\n"
-      u"Content-Length: ";
-  header.append(length.begin(), length.end());
-  header += u"\r\n\r\n";
-  header += query;
+  return {{u"Accept", u"*/*"},
+          {u"Content-Type", u"application/x-www-form-urlencoded"},
+          {u"Content-Length", Text(length.begin(), length.end())}};
+}
+
+// Header lines, the empty line, then the body with no line end after it.
+Text HeaderText(const std::vector<HttpHeaderLine>& lines, TextView body) {
+  Text header;
+  for (const HttpHeaderLine& line : lines) header.append(line.name).append(u": ").append(line.value).append(u"\r\n");
+  header += u"\r\n";
+  header += body;
   return header;
 }
 
 }  // namespace
 
 HttpRequest PrepareRequest(HTMLForm& form) {
-  HttpRequest request{form.Query(), std::nullopt, std::nullopt};
+  HttpRequest request;
+  request.query = form.Query();
   // The method as a client may have stored it: compared in upper case, with
   // nothing trimmed, so " GET" or "PUT" sends nothing.
   const Text& method = form.Method();
   if (scan::UpperCaseEquals(method, u"GET")) {
+    request.method = u"GET";
     request.url = GetUrl(form.Action(), request.query);
   } else if (scan::UpperCaseEquals(method, u"POST")) {
+    request.method = u"POST";
     request.url = form.Action();
-    request.header = PostHeader(request.query);
+    request.headerLines = PostHeaderLines(request.query);
+    request.body = request.query;
+    request.header = HeaderText(request.headerLines, request.body);
   }
   return request;
 }

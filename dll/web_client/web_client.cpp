@@ -3,6 +3,7 @@
 #include "pelmet/char_references.hpp"
 #include "pelmet/charset_labels.hpp"
 #include "pelmet/error.hpp"
+#include "pelmet/http_request.hpp"
 #include "pelmet/page_encoding.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "web_client/page_decoding.hpp"
@@ -48,16 +49,6 @@ void SplitHeaderBlock(TextView block, Text& headers, Text& body) {
     }
   }
 }
-
-// Takes what SetQuery writes.
-class CapturedRequest final : public HttpControl {
- public:
-  void PutProperty(TextView name, TextView value) override {
-    (name == u"URL" ? url : header).emplace(value);
-  }
-  std::optional<Text> url;
-  std::optional<Text> header;
-};
 
 }  // namespace
 
@@ -106,10 +97,9 @@ Text WebClient::Submit(HTMLForm& form) {
   const WindowsCodePage codePage = QueryCodePageOf(CodePage());
   copy->SetCodePage(codePage);
 
-  copy->Query();  // a form whose query cannot be built fails here with its own error
-  CapturedRequest captured;
-  copy->SetQuery(&captured);
-  if (!captured.url) {
+  // A form whose query cannot be built fails here with its own error.
+  HttpRequest prepared = PrepareRequest(*copy);
+  if (!prepared.url) {
     std::string method;
     for (const char16_t c : form.Method()) method.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     throw MakeWebError(WebError::FormNotSubmittable,
@@ -117,15 +107,13 @@ Text WebClient::Submit(HTMLForm& form) {
   }
 
   WebRequest request;
-  request.url = std::move(*captured.url);
-  if (captured.header) {
-    request.method = u"POST";
-    Text body;
-    SplitHeaderBlock(*captured.header, request.headers, body);
-    request.body = EncodeText(body, codePage);
-  } else {
-    request.method = u"GET";
-  }
+  request.method = prepared.method;
+  request.url = std::move(*prepared.url);
+  // Content-Length follows from the body WinHTTP sends.
+  for (const HttpHeaderLine& line : prepared.headerLines)
+    if (!EqualsLowerAscii(line.name, "content-length"))
+      request.headers.append(line.name).append(u": ").append(line.value).append(kLineEnd);
+  if (prepared.method == u"POST") request.body = EncodeText(prepared.body, codePage);
   if (!page.empty()) request.headers += u"Referer: " + page + Text(kLineEnd);
   return Fetch(std::move(request));
 }

@@ -31,30 +31,18 @@ std::string WireUrl(TextView url) {
   return wire;
 }
 
-// The header lines the form's request carries beyond what libcurl sends
-// itself for a form's POST (Accept: */*, the form's Content-Type and the
-// Content-Length of the body), and the body after the empty line.
-void SplitHeader(TextView header, std::vector<std::string>& lines, std::string& body) {
-  const std::size_t end = header.find(u"\r\n\r\n");
-  body = EncodeUtf8(end == TextView::npos ? TextView() : header.substr(end + 4));
-  TextView head = header.substr(0, end);
-  while (!head.empty()) {
-    const std::size_t lineEnd = head.find(u"\r\n");
-    const TextView line = head.substr(0, lineEnd);
-    head = lineEnd == TextView::npos ? TextView() : head.substr(lineEnd + 2);
-    const std::size_t colon = line.find(u':');
-    const TextView name = TrimHtmlSpace(line.substr(0, colon));
-    const TextView value = colon == TextView::npos ? TextView() : TrimHtmlSpace(line.substr(colon + 1));
-    if (EqualsLowerAscii(name, "content-length")) continue;
-    if (EqualsLowerAscii(name, "accept") && value == u"*/*") continue;
-    if (EqualsLowerAscii(name, "content-type") && EqualsLowerAscii(value, "application/x-www-form-urlencoded"))
-      continue;
-    if (!line.empty()) lines.push_back(EncodeUtf8(line));
-  }
+// Whether libcurl sends this header line itself for a form's POST: Accept
+// */*, the form's Content-Type and the Content-Length of the body.
+bool SentByLibcurl(const HttpHeaderLine& line) {
+  if (EqualsLowerAscii(line.name, "content-length")) return true;
+  if (EqualsLowerAscii(line.name, "accept")) return line.value == u"*/*";
+  return EqualsLowerAscii(line.name, "content-type") &&
+         EqualsLowerAscii(line.value, "application/x-www-form-urlencoded");
 }
 
 bool IsHttp(const UriReference& target) {
-  return target.scheme && (EqualsLowerAscii(*target.scheme, "http") || EqualsLowerAscii(*target.scheme, "https"));
+  return target.scheme &&
+         (EqualsLowerAscii(*target.scheme, "http") || EqualsLowerAscii(*target.scheme, "https"));
 }
 
 }  // namespace
@@ -83,9 +71,10 @@ WebRequest FormWebRequest(HTMLForm& form, const std::string& base, const std::st
   WebRequest request;
   request.url = WireUrl(*prepared.url);
   request.referer = referer;
-  if (prepared.header) {
-    request.body.emplace();
-    SplitHeader(*prepared.header, request.headers, *request.body);
+  if (prepared.method == u"POST") {
+    request.body = EncodeUtf8(prepared.body);
+    for (const HttpHeaderLine& line : prepared.headerLines)
+      if (!SentByLibcurl(line)) request.headers.push_back(EncodeUtf8(line.name + u": " + line.value));
   }
   return request;
 }
