@@ -189,11 +189,11 @@ TEST(UrlEncoder, LongMixedText) {
   EXPECT_EQ(Encode(input), expected);
 }
 
-TEST(CodePageByNumber, KnowsWindows1252AndUtf8Only) {
-  EXPECT_EQ(CodePageByNumber(1252), &Windows1252());
-  EXPECT_EQ(CodePageByNumber(65001), &Utf8());
-  EXPECT_EQ(CodePageByNumber(932), nullptr);
-  EXPECT_EQ(CodePageByNumber(0), nullptr);
+TEST(BuiltInCodePage, KnowsWindows1252AndUtf8Only) {
+  EXPECT_EQ(BuiltInCodePage(1252), &Windows1252());
+  EXPECT_EQ(BuiltInCodePage(65001), &Utf8());
+  EXPECT_EQ(BuiltInCodePage(932), nullptr);
+  EXPECT_EQ(BuiltInCodePage(0), nullptr);
 }
 
 TEST(CodePage, Utf8RefusesSurrogatesAndValuesBeyondUnicode) {

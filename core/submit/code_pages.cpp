@@ -79,7 +79,7 @@ const CodePage& Utf8() {
   return instance;
 }
 
-const CodePage* CodePageByNumber(unsigned number) {
+const CodePage* BuiltInCodePage(unsigned number) {
   switch (number) {
     case 1252: return &Windows1252();
     case 65001: return &Utf8();

@@ -116,7 +116,7 @@ const CodePage* CodePageByNumber(unsigned number) {
   const auto table = std::find_if(kIcuTables.begin(), kIcuTables.end(),
                                   [&](const IcuTable& entry) { return entry.number == number; });
   if (table == kIcuTables.end()) return nullptr;
-  if (!table->icuName) return pelmet::CodePageByNumber(number);
+  if (!table->icuName) return pelmet::BuiltInCodePage(number);
   // Made once each, on first use, and kept for the life of the process.
   static std::array<std::unique_ptr<const CodePage>, kIcuTables.size()> made;
   static std::mutex guard;

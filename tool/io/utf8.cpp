@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ordered_parallel.hpp"
-#include "page_mapping.hpp"
+#include "memory_prefault.hpp"
 #include "text/resize_and_overwrite.hpp"
 #include "text/unicode.hpp"
 
@@ -191,7 +191,7 @@ Text ReadUtf8(std::FILE* in, std::size_t expectedBytes, std::string_view already
   const auto buffer = std::make_unique_for_overwrite<char[]>(std::max(kMostBytesAfterLead, alreadyRead.size()) + kBlock);
   Text text;
   text.reserve(expectedBytes);  // one unit per byte at most
-  const BackgroundPageMapping mapping(text.data(), text.capacity() * sizeof(char16_t));
+  const BackgroundPrefault mapping(text.data(), text.capacity() * sizeof(char16_t));
   // Bytes of an unfinished sequence, moved to the front; at first, the ones
   // the caller took already.
   std::copy(alreadyRead.begin(), alreadyRead.end(), buffer.get());

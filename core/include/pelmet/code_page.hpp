@@ -19,6 +19,6 @@ const CodePage& Windows1252();
 // UTF-8 (code page 65001).
 const CodePage& Utf8();
 // The code page with this Windows number, or null when the core has none.
-const CodePage* CodePageByNumber(unsigned number);
+const CodePage* BuiltInCodePage(unsigned number);
 
 }  // namespace pelmet

@@ -1,4 +1,4 @@
-#include "page_mapping.hpp"
+#include "memory_prefault.hpp"
 
 #include <cstdint>
 #include <system_error>
@@ -9,7 +9,7 @@
 
 namespace pelmet::tool {
 
-BackgroundPageMapping::BackgroundPageMapping([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+BackgroundPrefault::BackgroundPrefault([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   // Below a few megabytes the thread would cost more than it saves.
   constexpr std::size_t kWorthIt = std::size_t{8} << 20;
@@ -25,7 +25,7 @@ BackgroundPageMapping::BackgroundPageMapping([[maybe_unused]] void* data, [[mayb
 #endif
 }
 
-BackgroundPageMapping::~BackgroundPageMapping() {
+BackgroundPrefault::~BackgroundPrefault() {
   if (thread_.joinable()) thread_.join();
 }
 
