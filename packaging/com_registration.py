@@ -31,8 +31,9 @@ import re
 import sys
 from xml.sax.saxutils import quoteattr
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import typelib  # noqa: E402
+# The type library reader lives with the interface definitions it reads.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "dll", "idl"))
+import type_library as typelib  # noqa: E402
 
 # The creatable classes: ProgID, the type library that describes the class
 # (as widl names it in dll), the class in it, the threading model.
