@@ -4,7 +4,7 @@
 
 #include "pelmet/charset_labels.hpp"
 #include "pelmet/page_encoding.hpp"
-#include "web_client/windows_code_page.hpp"
+#include "platform/windows_code_page.hpp"
 
 namespace pelmet::server {
 

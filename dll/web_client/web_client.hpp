@@ -6,7 +6,7 @@
 
 #include "pelmet/html_form.hpp"
 #include "web_client/web_session.hpp"
-#include "web_client/windows_code_page.hpp"
+#include "platform/windows_code_page.hpp"
 
 namespace pelmet::server {
 

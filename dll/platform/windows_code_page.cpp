@@ -1,4 +1,4 @@
-#include "web_client/windows_code_page.hpp"
+#include "platform/windows_code_page.hpp"
 
 #include <windows.h>
 

@@ -1,5 +1,6 @@
 // Any Windows code page, through the platform's conversions: escaping a
-// form's values for the web client, and decoding the pages it fetches.
+// form's values (in the system's ANSI code page for HTMLForm, in any for the
+// web client), and decoding the pages the web client fetches.
 #pragma once
 
 #include <string>
