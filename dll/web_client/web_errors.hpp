@@ -1,5 +1,5 @@
 // The automation errors of Pelmet.WebClient. The numbers are part of its
-// contract with scripts (README, "Web client errors").
+// contract with scripts (docs/windows.md, "Web client errors").
 #pragma once
 
 #include <string>

@@ -12,7 +12,7 @@
 
 namespace pelmet::tool {
 
-// The codes, in the README's order.
+// The codes, in the order of the tool's manual (docs/tool.md).
 inline constexpr const char* kNoteKeywordWithValue = "keyword-with-value";
 inline constexpr const char* kNoteApostrophes = "apostrophe-quotes";
 inline constexpr const char* kNoteCharacterReference = "character-reference";
