@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "checks.hpp"
 #include "com_ptr.hpp"
 #include "pelmet_idl.h"
 #include "web_client_idl.h"
@@ -29,41 +30,13 @@ using pelmet::server::ComPtr;
 using pelmet::server::ExcepInfo;
 using pelmet::server::Variant;
 
-std::atomic<int> checks{0};
-std::atomic<int> failures{0};
-
-void Check(const std::string& name, bool passed, const std::string& detail = {}) {
-  ++checks;
-  if (passed) {
-    std::printf("ok - %s\n", name.c_str());
-  } else {
-    ++failures;
-    std::printf("not ok - %s%s%s\n", name.c_str(), detail.empty() ? "" : ": ", detail.c_str());
-  }
-  std::fflush(stdout);
-}
-
-std::string Hex(long value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-  return text;
-}
-
-void CheckHr(const std::string& name, HRESULT actual, HRESULT expected) {
-  Check(name, actual == expected, "got " + Hex(actual) + ", expected " + Hex(expected));
-}
-
-std::string Narrow(std::wstring_view text) {
-  std::string out;
-  for (const wchar_t c : text) out.push_back(c < 128 ? static_cast<char>(c) : '?');
-  return out;
-}
+using checking::Check;
+using checking::CheckHr;
+using checking::CheckText;
+using checking::Hex;
+using checking::Printable;
 
 std::wstring Wide(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
-
-void CheckText(const std::string& name, std::wstring_view actual, std::wstring_view expected) {
-  Check(name, actual == expected, "got \"" + Narrow(actual) + "\", expected \"" + Narrow(expected) + "\"");
-}
 
 constexpr wchar_t kPage[] =
     L"<html><body>\r\n"
@@ -226,7 +199,7 @@ void UseForm(const std::string& label, _HTMLForm* form) {
     Check(label + ": ... error 9, \"Subscript out of range\"",
           excep.get()->scode == MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 9) &&
               Wide(excep.get()->bstrDescription) == L"Subscript out of range",
-          Hex(excep.get()->scode) + " \"" + Narrow(Wide(excep.get()->bstrDescription)) + "\"");
+          Hex(excep.get()->scode) + " \"" + Printable(Wide(excep.get()->bstrDescription)) + "\"");
   }
 
   ComPtr<RecordingControl> control = RecordingControl::Make();
@@ -239,7 +212,7 @@ void UseForm(const std::string& label, _HTMLForm* form) {
   Check(label + ": the control's header ends with the body",
         control->header.size() > 16 &&
             control->header.compare(control->header.size() - 16, 16, L"user=ann&note=hi") == 0,
-        Narrow(control->header));
+        Printable(control->header));
   // The puts must run in the control's own apartment, not on the form's thread.
   const int apartment = CurrentApartment();
   Check(label + ": the control is called in its own apartment",
@@ -407,6 +380,5 @@ int wmain() {
     }
   }
   CoUninitialize();
-  std::printf("REPORT apartments checks=%d failures=%d\n", checks.load(), failures.load());
-  return failures == 0 ? 0 : 1;
+  return checking::Report("apartments");
 }

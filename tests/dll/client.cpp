@@ -15,43 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "checks.hpp"
 #include "pelmet_idl.h"
 
 namespace {
 
-int checks = 0;
-int failures = 0;
-
-void Check(const char* name, bool passed, const std::string& detail = {}) {
-  ++checks;
-  if (passed) {
-    std::printf("ok - %s\n", name);
-  } else {
-    ++failures;
-    std::printf("not ok - %s%s%s\n", name, detail.empty() ? "" : ": ", detail.c_str());
-  }
-}
-
-std::string Hex(long value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-  return text;
-}
-
-void CheckHr(const char* name, HRESULT actual, HRESULT expected) {
-  Check(name, actual == expected, "got " + Hex(actual) + ", expected " + Hex(expected));
-}
-
-std::string Narrow(const wchar_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(static_cast<char>(*text));
-  return out;
-}
-
-void CheckText(const char* name, const wchar_t* actual, const wchar_t* expected) {
-  const bool same = actual && expected ? std::wcscmp(actual, expected) == 0 : actual == expected;
-  Check(name, same, "got \"" + Narrow(actual) + "\", expected \"" + Narrow(expected) + "\"");
-}
+using checking::Check;
+using checking::CheckHr;
+using checking::CheckText;
+using checking::Hex;
+using checking::Printable;
 
 template <class T>
 class Ptr {
@@ -240,13 +213,13 @@ void CheckInterface(ITypeLib* lib, REFIID iid, const char* label, const Member* 
       else good = good && got == 1;
       if (!good) {
         why = "names";
-        for (UINT k = 0; k < got; ++k) std::printf("#   name %u of %s: [%s]\n", k, Narrow(m.name).c_str(), Narrow(names[k]).c_str());
+        for (UINT k = 0; k < got; ++k) std::printf("#   name %u of %s: [%s]\n", k, Printable(m.name).c_str(), Printable(names[k] ? names[k] : L"").c_str());
       }
       for (BSTR& n : names) SysFreeString(n);
     }
     if (!good) {
       allGood = false;
-      detail += " entry " + std::to_string(i + 1) + " (" + Narrow(m.name) + ", " + why + ": id " +
+      detail += " entry " + std::to_string(i + 1) + " (" + Printable(m.name) + ", " + why + ": id " +
                 Hex(f->memid) + ", kind " + std::to_string(f->invkind) + ", slot " +
                 std::to_string(f->oVft) + ", params " + std::to_string(f->cParams) + ", flags " +
                 std::to_string(f->wFuncFlags) + ")";
@@ -656,7 +629,7 @@ void CheckVersion(const std::wstring& dll) {
     wchar_t* value = nullptr;
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + s.key;
     const BOOL ok = VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length);
-    CheckText(("version string " + Narrow(s.key)).c_str(), ok ? value : nullptr, s.value);
+    CheckText(("version string " + Printable(s.key)).c_str(), ok ? value : nullptr, s.value);
   }
 }
 
@@ -684,7 +657,7 @@ void CheckRegistration(const Module& module, const std::wstring& dll) {
   const std::wstring classKey = std::wstring(L"CLSID\\") + clsidText;
   const std::wstring server = RegistryText(classKey + L"\\InprocServer32", nullptr);
   Check("InprocServer32 is this module", _wcsicmp(server.c_str(), dll.c_str()) == 0,
-        Narrow(server.c_str()));
+        Printable(server));
   CheckText("threading model", RegistryText(classKey + L"\\InprocServer32", L"ThreadingModel").c_str(),
             L"Apartment");
   Ptr<ITypeLib> registered;
@@ -754,6 +727,5 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   CoUninitialize();
-  std::printf("REPORT client checks=%d failures=%d\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return checking::Report("client");
 }

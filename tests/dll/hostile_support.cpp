@@ -7,8 +7,6 @@ namespace hostile {
 
 namespace {
 
-int checks = 0;
-int failures = 0;
 std::string reportName = "hostile";
 
 bool SameName(TextView a, const OLECHAR* b) {
@@ -24,53 +22,9 @@ bool SameName(TextView a, const OLECHAR* b) {
 
 // --- Report -------------------------------------------------------------------
 
-void Check(const std::string& name, bool passed, const std::string& detail) {
-  ++checks;
-  if (passed) {
-    std::printf("ok - %s\n", name.c_str());
-  } else {
-    ++failures;
-    std::printf("not ok - %s%s%s\n", name.c_str(), detail.empty() ? "" : ": ", detail.c_str());
-  }
-  std::fflush(stdout);
-}
-
-void CheckHr(const std::string& name, HRESULT actual, HRESULT expected) {
-  Check(name, actual == expected, "got " + Hex(actual) + ", expected " + Hex(expected));
-}
-
-void CheckText(const std::string& name, TextView actual, TextView expected) {
-  Check(name, actual == expected,
-        "got \"" + Printable(actual) + "\", expected \"" + Printable(expected) + "\"");
-}
-
-std::string Hex(long value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-  return text;
-}
-
-std::string Printable(TextView text) {
-  std::string out;
-  for (const char16_t c : text.substr(0, 200)) {
-    if (c >= 0x20 && c < 0x7F) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-      out += escape;
-    }
-  }
-  if (text.size() > 200) out += "... (" + std::to_string(text.size()) + " units)";
-  return out;
-}
-
 void NameReport(std::string name) { reportName = std::move(name); }
 
-int Report() {
-  std::printf("REPORT %s checks=%d failures=%d\n", reportName.c_str(), checks, failures);
-  return failures == 0 ? 0 : 1;
-}
+int Report() { return checking::Report(reportName); }
 
 // --- Values -----------------------------------------------------------------
 

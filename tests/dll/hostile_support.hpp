@@ -1,7 +1,7 @@
 // Shared by the hostile-input and the web lifetime clients of Pelmet.dll: the
-// report, the module loaded directly, calls through IDispatch with their whole
-// outcome, values of every VARIANT kind and a scriptable stand-in object whose
-// members can fail on demand.
+// report's name, the module loaded directly, calls through IDispatch with
+// their whole outcome, values of every VARIANT kind and a scriptable stand-in
+// object whose members can fail on demand.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.hpp"
 #include "com_ptr.hpp"
 #include "pelmet_idl.h"
 
@@ -27,14 +28,14 @@ using TextView = std::u16string_view;
 
 // --- Report -------------------------------------------------------------------
 
-void Check(const std::string& name, bool passed, const std::string& detail = {});
-void CheckHr(const std::string& name, HRESULT actual, HRESULT expected);
-void CheckText(const std::string& name, TextView actual, TextView expected);
-std::string Hex(long value);
-std::string Printable(TextView text);  // non-ASCII as \uXXXX
+using checking::Check;
+using checking::CheckHr;
+using checking::CheckText;
+using checking::Hex;
+using checking::Printable;
 // The name on the REPORT line ("hostile" unless set).
 void NameReport(std::string name);
-// Prints the REPORT line; the exit code of the client.
+// Prints the REPORT line under that name; the exit code of the client.
 int Report();
 
 // Dispatch identifiers of the member tables.

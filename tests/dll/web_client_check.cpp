@@ -11,33 +11,15 @@
 #include <cstdio>
 #include <string>
 
+#include "checks.hpp"
 #include "pelmet_idl.h"
 #include "web_client_idl.h"
 
 namespace {
 
-int checks = 0;
-int failures = 0;
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (const wchar_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-
-void Check(const char* name, bool passed, const std::string& detail = {}) {
-  ++checks;
-  if (passed) {
-    std::printf("ok - %s\n", name);
-  } else {
-    ++failures;
-    std::printf("not ok - %s: %s\n", name, detail.c_str());
-  }
-}
-
-void CheckText(const char* name, const std::wstring& actual, const std::wstring& expected) {
-  Check(name, actual == expected, "got \"" + Narrow(actual) + "\", expected \"" + Narrow(expected) + "\"");
-}
+using checking::Check;
+using checking::CheckText;
+using checking::Printable;
 
 template <class T>
 struct Ptr {
@@ -142,7 +124,7 @@ void CheckClient(const std::wstring& base, const std::wstring& refused) {
           std::to_string(hr));
     const std::wstring description = ErrorDescription();
     Check("refused: IErrorInfo names the URL", description.find(refused) != std::wstring::npos,
-          Narrow(description));
+          Printable(description));
   }
 
   {
@@ -207,6 +189,5 @@ int wmain(int argc, wchar_t** argv) {
   CheckLibraries();
   CheckClient(std::wstring(L"http://127.0.0.1:") + argv[1], std::wstring(L"http://127.0.0.1:") + argv[2] + L"/");
   CoUninitialize();
-  std::printf("REPORT web_client checks=%d failures=%d\n", checks, failures);
-  return failures == 0 ? 0 : 1;
+  return checking::Report("web_client");
 }
