@@ -101,6 +101,18 @@ check_report() {  # check_report <name> <output file>
   fi
 }
 
+# The script suites of tests/dll share their checks and report: checks.vbs
+# and checks.js. Windows Script Host would join a shared file and a suite in
+# a .wsf job, but Wine's cscript runs no .wsf, so each suite is joined here to
+# its language's checks, in <build dir>/suites, and run from there.
+assemble_suites() {  # assemble_suites <build dir>
+  local suites="$root/$1/suites" suite
+  mkdir -p "$suites"
+  for suite in forms.vbs hostile.vbs web.vbs web_hostile.vbs forms.js hostile.js web.js; do
+    cat "$root/tests/dll/checks.${suite##*.}" "$root/tests/dll/$suite" >"$suites/$suite"
+  done
+}
+
 run_web_suite() {  # run_web_suite <build dir> <system folder>
   local dir=$1 system=$2
   local port second_port
@@ -108,7 +120,7 @@ run_web_suite() {  # run_web_suite <build dir> <system folder>
   local script
   for script in web.vbs web.js; do
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
-      "$(windows_path "$root/tests/dll/$script")" "$port" "$second_port"
+      "$(windows_path "$root/$dir/suites/$script")" "$port" "$second_port"
   done
   run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$second_port"
   stop_web_server
@@ -121,7 +133,7 @@ run_hostile_web_suite() {  # run_hostile_web_suite <build dir> <system folder>
   local port second_port
   start_web_server "$root/$dir" hostile_web_server.py 200 400 || { fail "hostile_web_server.py did not start"; return 0; }
   run_checked web_hostile.vbs "C:\\windows\\$system\\cscript.exe" //nologo \
-    "$(windows_path "$root/tests/dll/web_hostile.vbs")" "$port" "$second_port" wine
+    "$(windows_path "$root/$dir/suites/web_hostile.vbs")" "$port" "$second_port" wine
   stop_web_server
 }
 
@@ -174,9 +186,10 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
     timeout 300 "$loader" "$@" >"$out" 2>&1 || true
     check_report "$name" "$out"
   }
+  assemble_suites "$dir"
   local script
   for script in forms.vbs forms.js hostile.vbs hostile.js; do
-    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/tests/dll/$script")"
+    run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/$dir/suites/$script")"
   done
   run_doc_examples "$dir" "$system"
   run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"

@@ -1,27 +1,6 @@
 // Pelmet.HTMLForm from JScript: Enumerator, script objects as HTTP controls,
 // error numbers. Prints "ok - ..." / "not ok - ..." and a final REPORT line.
-var checks = 0, failures = 0;
-
-function check(name, actual, expected) {
-  checks++;
-  if (actual === expected) {
-    WScript.Echo("ok - " + name);
-  } else {
-    failures++;
-    WScript.Echo("not ok - " + name + ": got [" + actual + "] (" + typeof actual +
-                 "), expected [" + expected + "] (" + typeof expected + ")");
-  }
-}
-
-// Runs f, expecting an automation error; returns [number, description].
-function failure(f) {
-  try {
-    f();
-  } catch (e) {
-    return [e.number & 0xFFFF, e.description];
-  }
-  return [0, "no error"];
-}
+// Runs after checks.js, joined into one script by scripts/test_server.sh.
 
 function names(collection) {
   var out = [];
@@ -112,4 +91,4 @@ check("member names in any case",
       cased.findhtmlform(page) + ":" + cased.NAME + ":" + cased.formelements.ITEM(2).vAlUe, "true:order:Ann Lee");
 check("an element's member on a form", failure(function () { return cased.Options(); })[0], 438);
 
-WScript.Echo("REPORT forms.js checks=" + checks + " failures=" + failures);
+report("forms.js");

@@ -1,41 +1,6 @@
 ' Pelmet.HTMLForm from VBScript: the way script clients use it.
 ' Prints "ok - ..." or "not ok - ..." per check and a final REPORT line.
-Option Explicit
-
-Dim checks, failures
-checks = 0
-failures = 0
-
-' Numbers of any width compare by value; everything else by type and value.
-Function IsNumber(v)
-  Select Case VarType(v)
-    Case vbInteger, vbLong, vbSingle, vbDouble, vbByte
-      IsNumber = True
-    Case Else
-      IsNumber = False
-  End Select
-End Function
-
-Sub Check(name, actual, expected)
-  checks = checks + 1
-  If VarType(actual) = VarType(expected) Or (IsNumber(actual) And IsNumber(expected)) Then
-    If actual = expected Then
-      WScript.Echo "ok - " & name
-      Exit Sub
-    End If
-  End If
-  failures = failures + 1
-  WScript.Echo "not ok - " & name & ": got [" & actual & "] (" & TypeName(actual) & "), expected [" & expected & "] (" & TypeName(expected) & ")"
-End Sub
-
-Sub CheckTrue(name, condition)
-  Check name, CBool(condition), True
-End Sub
-
-Sub CheckError(name, number, description, expectedNumber, expectedDescription)
-  Check name & " (number)", number, expectedNumber
-  Check name & " (description)", description, expectedDescription
-End Sub
+' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
 
 ' An HTTP control: any object with writable URL and httpheader.
 Class HttpControl
@@ -299,4 +264,4 @@ n = Err.Number
 On Error GoTo 0
 Check "an element's member on a form", n, 438
 
-WScript.Echo "REPORT forms.vbs checks=" & checks & " failures=" & failures
+Report "forms.vbs"

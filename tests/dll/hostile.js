@@ -1,28 +1,7 @@
 // Hostile values from JScript: null and undefined, plain script objects
 // where options are expected, values where elements are expected.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
-var checks = 0, failures = 0;
-
-function check(name, actual, expected) {
-  checks++;
-  if (actual === expected) {
-    WScript.Echo("ok - " + name);
-  } else {
-    failures++;
-    WScript.Echo("not ok - " + name + ": got [" + actual + "] (" + typeof actual +
-                 "), expected [" + expected + "] (" + typeof expected + ")");
-  }
-}
-
-// Runs f, expecting an automation error; returns its number.
-function errorOf(f) {
-  try {
-    f();
-  } catch (e) {
-    return e.number & 0xFFFF;
-  }
-  return 0;
-}
+// Runs after checks.js, joined into one script by scripts/test_server.sh.
 
 var page = '<form name="a" action="/a"><input name="q" value="1">' +
            '<select name="s" multiple><option value="x" selected>X</select></form>' +
@@ -56,4 +35,4 @@ check("a script object in FormElements: type mismatch", errorOf(function () { re
 form.FormElements.Remove(3);
 check("SetQuery after the member is gone", form.SetQuery({ URL: "", httpheader: "" }), true);
 
-WScript.Echo("REPORT hostile.js checks=" + checks + " failures=" + failures);
+report("hostile.js");

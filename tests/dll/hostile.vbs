@@ -1,33 +1,7 @@
 ' Hostile values from VBScript: what Pelmet.HTMLForm answers when a script
 ' hands it values that are no page text, no option and no working control.
 ' Prints "ok - ..." or "not ok - ..." per check and a final REPORT line.
-Option Explicit
-
-Dim checks, failures
-checks = 0
-failures = 0
-
-' Numbers of any width compare by value; everything else by type and value.
-Function IsNumber(v)
-  Select Case VarType(v)
-    Case vbInteger, vbLong, vbByte
-      IsNumber = True
-    Case Else
-      IsNumber = False
-  End Select
-End Function
-
-Sub Check(name, actual, expected)
-  checks = checks + 1
-  If VarType(actual) = VarType(expected) Or (IsNumber(actual) And IsNumber(expected)) Then
-    If actual = expected Then
-      WScript.Echo "ok - " & name
-      Exit Sub
-    End If
-  End If
-  failures = failures + 1
-  WScript.Echo "not ok - " & name & ": got [" & actual & "] (" & TypeName(actual) & "), expected [" & expected & "] (" & TypeName(expected) & ")"
-End Sub
+' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
 
 ' An object whose default value is page text.
 Class PageHolder
@@ -142,4 +116,4 @@ form.FindHTMLForm "<form action=/n><input name=q value=""a" & Chr(0) & "b""></fo
 Check "NUL in a value", form.FormElements(1).Value, "a" & Chr(0) & "b"
 Check "... escaped in the query", form.Query, "q=a%00b"
 
-WScript.Echo "REPORT hostile.vbs checks=" & checks & " failures=" & failures
+Report "hostile.vbs"

@@ -1,28 +1,7 @@
 // Pelmet.WebClient from JScript against the test server (web_server.py):
 // decoded page text, a login round trip, errors with their numbers.
 // Usage: cscript web.js PORT REFUSED_PORT
-var checks = 0, failures = 0;
-
-function check(name, actual, expected) {
-  checks++;
-  if (actual === expected) {
-    WScript.Echo("ok - " + name);
-  } else {
-    failures++;
-    WScript.Echo("not ok - " + name + ": got [" + actual + "] (" + typeof actual +
-                 "), expected [" + expected + "] (" + typeof expected + ")");
-  }
-}
-
-// Runs f, expecting an automation error; returns [number, description].
-function failure(f) {
-  try {
-    f();
-  } catch (e) {
-    return [e.number & 0xFFFF, e.description];
-  }
-  return [0, "no error"];
-}
+// Runs after checks.js, joined into one script by scripts/test_server.sh.
 
 var base = "http://127.0.0.1:" + WScript.Arguments(0);
 var refused = "http://127.0.0.1:" + WScript.Arguments(1) + "/";
@@ -81,4 +60,4 @@ check("http:// without host: number", failure(function () { web.Get("http://"); 
 check("mailto: number", failure(function () { web.Get("mailto:a@b"); })[0], 31002);
 check("Submit(not a form): number", failure(function () { web.Submit(spy); })[0], 13);
 
-WScript.Echo("REPORT web.js checks=" + checks + " failures=" + failures);
+report("web.js");

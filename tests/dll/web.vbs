@@ -3,23 +3,7 @@
 ' Prints "ok - ..." or "not ok - ..." per check and a final REPORT line.
 ' Text beyond ASCII is checked through what the server receives (the
 ' script engine under test may lack ChrW); web.js checks the text itself.
-Option Explicit
-
-Dim checks, failures
-checks = 0
-failures = 0
-
-Sub Check(name, actual, expected)
-  checks = checks + 1
-  If VarType(actual) = VarType(expected) Or (IsNumeric(actual) And IsNumeric(expected) And VarType(actual) <> vbString And VarType(expected) <> vbString) Then
-    If actual = expected Then
-      WScript.Echo "ok - " & name
-      Exit Sub
-    End If
-  End If
-  failures = failures + 1
-  WScript.Echo "not ok - " & name & ": got [" & actual & "] (" & TypeName(actual) & "), expected [" & expected & "] (" & TypeName(expected) & ")"
-End Sub
+' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
 
 Dim base, refused
 base = "http://127.0.0.1:" & WScript.Arguments(0)
@@ -230,4 +214,4 @@ Dim fresh
 Set fresh = CreateObject("Pelmet.WebClient")
 Check "new client: no cookie", fresh.Get(base & "/welcome"), "welcome cookie=(none)"
 
-WScript.Echo "REPORT web.vbs checks=" & checks & " failures=" & failures
+Report "web.vbs"

@@ -5,21 +5,7 @@
 ' Every answer must end in a defined result: an automation error with its
 ' number, or a bounded text. Where WinHTTP implementations differ in what
 ' they let through, a case names each result it accepts.
-Option Explicit
-
-Dim checks, failures
-checks = 0
-failures = 0
-
-Sub Check(name, passed, detail)
-  checks = checks + 1
-  If passed Then
-    WScript.Echo "ok - " & name
-  Else
-    failures = failures + 1
-    WScript.Echo "not ok - " & name & ": " & detail
-  End If
-End Sub
+' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
 
 Dim base, secure
 base = "http://127.0.0.1:" & WScript.Arguments(0)
@@ -132,7 +118,7 @@ For Each row In cases
     Next
     If all Then met = True
   Next
-  Check row(0) & ": " & row(2), met, "got " & Outcome()
+  CheckThat row(0) & ": " & row(2), met, "got " & Outcome()
   ' How long it took, for the log only: the machine is shared.
   WScript.Echo "# " & row(0) & ": " & Outcome() & " after " & FormatNumber(seconds, 1) & " s"
 Next
@@ -145,7 +131,7 @@ Dim plainPage
 Set web = CreateObject("Pelmet.WebClient")
 Fetch web, base & "/page"
 plainPage = text
-Check "a plain page to compare with", errNumber = 0 And InStr(plainPage, "<form name=control") > 0, Outcome()
+CheckThat "a plain page to compare with", errNumber = 0 And InStr(plainPage, "<form name=control") > 0, Outcome()
 For Each row In cases
   Set web = CreateObject("Pelmet.WebClient")
   web.Timeout = row(1)
@@ -153,16 +139,16 @@ For Each row In cases
   WScript.Echo "# /keep" & row(0) & ": " & Outcome()
   web.Timeout = 10
   Fetch web, base & "/keep/page"
-  Check "after /keep" & row(0) & " the same client reads the plain page", _
+  CheckThat "after /keep" & row(0) & " the same client reads the plain page", _
     errNumber = 0 And text = plainPage And web.Status = 200, "got " & Outcome()
 Next
 
 ' --- Cookies with odd attributes: WinHTTP's own rules ---
 Set web = CreateObject("Pelmet.WebClient")
 Fetch web, base & "/odd-cookies"
-Check "odd cookies: the page", errNumber = 0 And InStr(text, "cookies set") > 0, Outcome()
+CheckThat "odd cookies: the page", errNumber = 0 And InStr(text, "cookies set") > 0, Outcome()
 Fetch web, base & "/cookies"
-Check "odd cookies: /cookies answered", errNumber = 0, Outcome()
+CheckThat "odd cookies: /cookies answered", errNumber = 0, Outcome()
 WScript.Echo "# cookies sent back: " & text
 Dim sent, cookie, pair
 sent = "; " & text & ";"
@@ -172,7 +158,7 @@ sent = "; " & text & ";"
 For Each pair In Array(Array("plain=1", True), Array("forever=5", Not onWine), Array("odd=7", Not onWine), _
                        Array("foreign=2", False), Array("tld=3", False), Array("expired=4", False))
   cookie = pair(0)
-  Check "odd cookies: " & cookie & IIf(pair(1), " comes back", " does not come back"), _
+  CheckThat "odd cookies: " & cookie & IIf(pair(1), " comes back", " does not come back"), _
     (InStr(sent, "; " & cookie & ";") > 0) = pair(1), "Cookie: " & text
 Next
 
@@ -181,28 +167,28 @@ Set web = CreateObject("Pelmet.WebClient")
 Dim form
 Fetch web, base & "/unknown-charset"
 Set form = CreateObject("Pelmet.HTMLForm")
-Check "unknown charset: the form is found", errNumber = 0 And form.FindHTMLForm(text), Outcome()
-Check "unknown charset: CodePage follows what was used", web.CodePage = 65001, "got " & web.CodePage
-Check "unknown charset: the value read as UTF-8 goes back as UTF-8", web.Submit(form) = "word=caf%C3%A9", _
+CheckThat "unknown charset: the form is found", errNumber = 0 And form.FindHTMLForm(text), Outcome()
+CheckThat "unknown charset: CodePage follows what was used", web.CodePage = 65001, "got " & web.CodePage
+CheckThat "unknown charset: the value read as UTF-8 goes back as UTF-8", web.Submit(form) = "word=caf%C3%A9", _
   "got " & web.ResponseText
 
 ' --- A self-signed certificate ---
 Set web = CreateObject("Pelmet.WebClient")
-Check "AllowInvalidCertificates is False by default", web.AllowInvalidCertificates = False And _
+CheckThat "AllowInvalidCertificates is False by default", web.AllowInvalidCertificates = False And _
   VarType(web.AllowInvalidCertificates) = vbBoolean, "got " & web.AllowInvalidCertificates
 web.Timeout = 10
 Fetch web, secure & "/page"
-Check "self-signed: error 31006 naming the URL", errNumber = 31006 And InStr(errText, secure & "/page") > 0, Outcome()
+CheckThat "self-signed: error 31006 naming the URL", errNumber = 31006 And InStr(errText, secure & "/page") > 0, Outcome()
 web.AllowInvalidCertificates = True
-Check "AllowInvalidCertificates put True", web.AllowInvalidCertificates = True, "got " & web.AllowInvalidCertificates
+CheckThat "AllowInvalidCertificates put True", web.AllowInvalidCertificates = True, "got " & web.AllowInvalidCertificates
 Fetch web, secure & "/page"
-Check "self-signed allowed: the page is read", errNumber = 0 And InStr(text, "<form name=control") > 0, Outcome()
+CheckThat "self-signed allowed: the page is read", errNumber = 0 And InStr(text, "<form name=control") > 0, Outcome()
 web.AllowInvalidCertificates = False
 Fetch web, secure & "/page"
-Check "allowed no more: error 31006 again", errNumber = 31006, Outcome()
+CheckThat "allowed no more: error 31006 again", errNumber = 31006, Outcome()
 
 Function IIf(condition, yes, no)
   If condition Then IIf = yes Else IIf = no
 End Function
 
-WScript.Echo "REPORT web_hostile.vbs checks=" & checks & " failures=" & failures
+Report "web_hostile.vbs"
