@@ -13,7 +13,7 @@
 #include "registration.hpp"
 #include "web_client/web_client_object.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -53,9 +53,9 @@ std::wstring ModulePath() {
   }
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll
 
-using namespace pelmet::server;
+using namespace pelmet::dll;
 
 extern "C" {
 

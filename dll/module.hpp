@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // Counts one live object (or class-object lock) for as long as it exists.
 class ModuleLock {
@@ -23,4 +23,4 @@ void LockModule(bool lock) noexcept;
 // Full path of Pelmet.dll.
 std::wstring ModulePath();
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -9,7 +9,7 @@
 #include "pelmet_idl.h"
 #include "web_client_idl.h"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -153,4 +153,4 @@ HRESULT UnregisterServer() noexcept {
   return first;
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // Registers every class; stops at the first failure and returns it.
 HRESULT RegisterServer() noexcept;
@@ -14,4 +14,4 @@ HRESULT RegisterServer() noexcept;
 // first failure. What is not registered counts as removed.
 HRESULT UnregisterServer() noexcept;
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -7,7 +7,7 @@
 #   Pelmet-<version>.zip      x64\Pelmet.dll, x86\Pelmet.dll, register.cmd, unregister.cmd,
 #                             README.txt (docs/windows.md), examples\
 #
-# The DLLs are built in build-win32 and build-win64 as scripts/test_server.sh
+# The DLLs are built in build-win32 and build-win64 as scripts/test_dll.sh
 # builds them; the packages with wixl from packaging/Pelmet.wxs, their
 # registration generated from the type libraries of those builds.
 # scripts/test_package.sh installs and checks what this makes.

@@ -38,7 +38,7 @@ for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 rm -rf "$fuzz_work"
 
 echo "== Pelmet.dll under Wine"
-"$ROOT/scripts/test_server.sh"
+"$ROOT/scripts/test_dll.sh"
 
 echo "== Windows packages, installed under Wine"
 "$ROOT/scripts/package.sh"

@@ -173,7 +173,7 @@ expect_login() {  # expect_login <label> <system folder of cscript> <examples fo
 }
 
 expect_apartments() {  # expect_apartments <label> <build dir>
-  "$(runner "$2")" "$(windows_path "$root/$2/pelmet_server_apartments.exe")" >"$work/apartments.out" 2>&1 || true
+  "$(runner "$2")" "$(windows_path "$root/$2/pelmet_dll_apartments.exe")" >"$work/apartments.out" 2>&1 || true
   local report
   report=$(grep -E '^REPORT apartments ' "$work/apartments.out" | tr -d '\r' || true)
   if [[ $report =~ checks=[1-9][0-9]*\ failures=0$ ]]; then

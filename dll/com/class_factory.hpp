@@ -9,7 +9,7 @@
 #include "com/implements.hpp"
 #include "module.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // `Make` returns a new object of the class, owned (a ComPtr).
 template <auto Make>
@@ -34,4 +34,4 @@ class ClassFactory final : public Implements<ClassFactory<Make>, IClassFactory> 
   }
 };
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

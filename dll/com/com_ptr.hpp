@@ -12,7 +12,7 @@
 
 #include "pelmet/text.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 template <class T>
 class ComPtr {
@@ -143,4 +143,4 @@ class ExcepInfo {
   EXCEPINFO info_{};
 };
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -3,7 +3,7 @@
 #include "com/errors.hpp"
 #include "pelmet/error.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool ValueAsTruth(const VARIANT& value) {
   return ChangeType(std::move(plain), VT_BOOL)->boolVal != VARIANT_FALSE;
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -8,7 +8,7 @@
 #include "com/com_ptr.hpp"
 #include "pelmet/text.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // The string slot of a value that is a string, reached without copying: a
 // BSTR by value, a BSTR by reference, or a VARIANT by reference that holds
@@ -47,4 +47,4 @@ inline bool Missing(const VARIANT& value) noexcept {
   return value.vt == VT_ERROR && value.scode == DISP_E_PARAMNOTFOUND;
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

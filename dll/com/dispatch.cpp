@@ -8,7 +8,7 @@
 #include "com/errors.hpp"
 #include "com/type_info.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -225,4 +225,4 @@ HRESULT DispatchInvoke(REFIID iid, void* dual, DISPID id, WORD flags, DISPPARAMS
   });
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

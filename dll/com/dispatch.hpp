@@ -20,7 +20,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 HRESULT DispatchGetTypeInfo(REFIID iid, UINT index, ITypeInfo** out) noexcept;
 
@@ -29,4 +29,4 @@ HRESULT DispatchGetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, DISPID* i
 HRESULT DispatchInvoke(REFIID iid, void* dual, DISPID id, WORD flags, DISPPARAMS* params,
                        VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) noexcept;
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

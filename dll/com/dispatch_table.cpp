@@ -8,7 +8,7 @@
 #include "com/srw_guard.hpp"
 #include "com/type_info.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -194,4 +194,4 @@ const DispatchTable& DispatchTableOf(REFIID iid) {
   return *Tables().back().table;
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // How a parameter is passed, as far as argument unwrapping cares.
 enum class ParameterKind : unsigned char {
@@ -67,4 +67,4 @@ class DispatchTable {
 // read.
 const DispatchTable& DispatchTableOf(REFIID iid);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

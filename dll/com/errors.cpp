@@ -6,7 +6,7 @@
 #include "com/com_ptr.hpp"
 #include "pelmet/error.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -107,4 +107,4 @@ void ThrowIfFailed(HRESULT hr, const EXCEPINFO* excepInfo) {
   }
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

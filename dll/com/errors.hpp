@@ -8,7 +8,7 @@
 
 #include <type_traits>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // Failure status of the automation error with this number (FACILITY_CONTROL,
 // as script hosts expect for Err.Number).
@@ -44,4 +44,4 @@ void ThrowIfFailed(HRESULT hr, const EXCEPINFO* excepInfo = nullptr);
 // automation meaning (registration); ReportCurrentException returns it unchanged.
 void ThrowIfFailedStatus(HRESULT hr);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -13,7 +13,7 @@
 
 #include "com/com_ptr.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 template <class Derived, class First, class... Rest>
 class Implements : public First, public Rest... {
@@ -56,4 +56,4 @@ ComPtr<T> MakeObject(Args&&... args) {
   return ComPtr<T>(new T(std::forward<Args>(args)...));
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -5,7 +5,7 @@
 #include "com/errors.hpp"
 #include "pelmet/error.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -62,4 +62,4 @@ void PutProperty(IDispatch* object, TextView name, VARIANT& value) {
   Call(object, member, DISPATCH_PROPERTYPUT, params, nullptr);
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -9,10 +9,10 @@
 #include "com/com_ptr.hpp"
 #include "pelmet/text.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // Throws AutomationError 438 when the object has no such member.
 Variant GetProperty(IDispatch* object, TextView name);
 void PutProperty(IDispatch* object, TextView name, VARIANT& value);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

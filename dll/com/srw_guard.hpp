@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 enum class SrwAccess { kShared, kExclusive };
 
@@ -35,4 +35,4 @@ class SrwGuard {
 using SharedGuard = SrwGuard<SrwAccess::kShared>;
 using ExclusiveGuard = SrwGuard<SrwAccess::kExclusive>;
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

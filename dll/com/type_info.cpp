@@ -8,7 +8,7 @@
 #include "com/srw_guard.hpp"
 #include "module.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -56,4 +56,4 @@ void DropTypeInfo() {
   for (auto& lib : typeLibs) lib.reset();
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // Type information of one of the component's interfaces, loaded once from
 // the type libraries embedded in this module. Not AddRef'ed: the cache keeps
@@ -17,4 +17,4 @@ ITypeInfo* TypeInfoOf(REFIID iid);
 // DllCanUnloadNow, once no object is left to use them.
 void DropTypeInfo();
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

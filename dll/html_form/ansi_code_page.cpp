@@ -4,7 +4,7 @@
 
 #include "platform/windows_code_page.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -25,4 +25,4 @@ const CodePage& AnsiCodePage() {
   return codePage;
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

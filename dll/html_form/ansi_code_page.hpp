@@ -3,8 +3,8 @@
 
 #include "pelmet/code_page.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 const CodePage& AnsiCodePage();
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -4,7 +4,7 @@
 #include "html_form/enumerator.hpp"
 #include "html_form/peer.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::unique_ptr<PeerBase> MakeCollectionPeer(Members& collection) {
   return std::make_unique<CollectionObject>(collection);
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

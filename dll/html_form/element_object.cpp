@@ -2,7 +2,7 @@
 #include "com/errors.hpp"
 #include "html_form/peer.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::unique_ptr<PeerBase> MakeElementPeer(Element& element) {
   return std::make_unique<ElementObject>(element);
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

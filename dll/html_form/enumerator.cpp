@@ -9,7 +9,7 @@
 #include "html_form/peer.hpp"
 #include "module.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -78,4 +78,4 @@ ComPtr<IUnknown> NewEnumerator(Collection& collection) {
   return MakeObject<Enumerator>(collection, 1);
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

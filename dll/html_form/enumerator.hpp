@@ -7,9 +7,9 @@
 #include "com/com_ptr.hpp"
 #include "pelmet/collection.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // A new enumerator at the first member.
 ComPtr<IUnknown> NewEnumerator(Collection& collection);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -5,7 +5,7 @@
 #include "com/late_bound.hpp"
 #include "pelmet/error.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 VariantItem::VariantItem(const VARIANT& value) {
   ThrowIfFailed(VariantCopyInd(value_.get(), const_cast<VARIANT*>(&value)));
@@ -29,4 +29,4 @@ Text VariantItem::PropertyAsText(TextView name) const {
   return ValueAsText(*Property(name).get());
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

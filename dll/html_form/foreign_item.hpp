@@ -4,7 +4,7 @@
 #include "com/com_ptr.hpp"
 #include "pelmet/collection.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 class VariantItem final : public ForeignItem {
  public:
@@ -22,4 +22,4 @@ class VariantItem final : public ForeignItem {
   Variant value_;
 };
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

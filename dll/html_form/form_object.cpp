@@ -5,7 +5,7 @@
 #include "html_form/http_control.hpp"
 #include "html_form/peer.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -84,4 +84,4 @@ ComPtr<IDispatch> NewForm() {
 
 std::unique_ptr<PeerBase> MakeFormPeer(Form& form) { return std::make_unique<FormObject>(form); }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -3,14 +3,14 @@
 #include "com/late_bound.hpp"
 #include "pelmet/error.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 void DispatchControl::PutProperty(TextView name, TextView value) {
   if (!control_) throw AutomationError::ObjectVariableNotSet();
   Variant text;
   text->vt = VT_BSTR;
   text->bstrVal = Bstr(value).detach();
-  server::PutProperty(control_.get(), name, *text.get());
+  dll::PutProperty(control_.get(), name, *text.get());
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

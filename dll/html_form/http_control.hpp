@@ -4,7 +4,7 @@
 #include "com/com_ptr.hpp"
 #include "pelmet/http_control.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 class DispatchControl final : public HttpControl {
  public:
@@ -15,4 +15,4 @@ class DispatchControl final : public HttpControl {
   ComPtr<IDispatch> control_;
 };
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -2,7 +2,7 @@
 #include "com/errors.hpp"
 #include "html_form/peer.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::unique_ptr<PeerBase> MakeOptValPeer(Option& option) {
   return std::make_unique<OptValObject>(option);
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

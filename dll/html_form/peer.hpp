@@ -18,7 +18,7 @@
 #include "pelmet/pelmet.hpp"
 #include "pelmet_idl.h"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 class PeerBase : public Object::Peer {
  public:
@@ -115,4 +115,4 @@ std::unique_ptr<PeerBase> MakeElementPeer(pelmet::HTMLFormElement& element);
 std::unique_ptr<PeerBase> MakeOptValPeer(pelmet::OptVal& option);
 std::unique_ptr<PeerBase> MakeCollectionPeer(pelmet::Collection& collection);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

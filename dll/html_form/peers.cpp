@@ -5,7 +5,7 @@
 #include "html_form/foreign_item.hpp"
 #include "html_form/peer.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -70,4 +70,4 @@ Ref<Object> MemberFromVariant(const VARIANT& value) {
   return MakeRef<VariantItem>(*v);
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

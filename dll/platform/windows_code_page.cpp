@@ -7,7 +7,7 @@
 
 #include "text/unicode.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -75,4 +75,4 @@ Text DecodeBytes(std::string_view bytes, unsigned codePage) {
   return text;
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -8,7 +8,7 @@
 #include "pelmet/code_page.hpp"
 #include "pelmet/text.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 class WindowsCodePage final : public CodePage {
  public:
@@ -30,4 +30,4 @@ std::string EncodeText(TextView text, const CodePage& codePage);
 // 1200 and 1201 are UTF-16 little and big endian.
 Text DecodeBytes(std::string_view bytes, unsigned codePage);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool RunUntil(std::function<void()> work, Deadline deadline) {
   return true;
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

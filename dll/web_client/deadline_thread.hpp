@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
@@ -18,4 +18,4 @@ using Deadline = std::chrono::steady_clock::time_point;
 // it touches; it keeps this module loaded until it ends.
 bool RunUntil(std::function<void()> work, Deadline deadline);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -6,7 +6,7 @@
 #include "pelmet/page_encoding.hpp"
 #include "platform/windows_code_page.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -31,4 +31,4 @@ DecodedPage DecodePage(std::string_view body, TextView contentType) {
   return {DecodeBytes(body, codePage), codePage};
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -5,7 +5,7 @@
 
 #include "pelmet/text.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 struct DecodedPage {
   Text text;
@@ -18,4 +18,4 @@ struct DecodedPage {
 // encoding the system cannot convert counts as not named. The mark is dropped.
 DecodedPage DecodePage(std::string_view body, TextView contentType);
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

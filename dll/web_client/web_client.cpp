@@ -10,7 +10,7 @@
 #include "text/ascii.hpp"
 #include "web_client/web_errors.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -147,4 +147,4 @@ void WebClient::PutCodePage(long number) {
   codePage_ = static_cast<unsigned>(number);
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

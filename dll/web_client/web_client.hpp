@@ -8,7 +8,7 @@
 #include "web_client/web_session.hpp"
 #include "platform/windows_code_page.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 class WebClient {
  public:
@@ -45,4 +45,4 @@ class WebClient {
   unsigned codePage_ = 0;      // set by the client, 0 when not
 };
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

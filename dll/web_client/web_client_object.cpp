@@ -10,7 +10,7 @@
 #include "module.hpp"
 #include "web_client/web_client.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -146,4 +146,4 @@ class WebClientObject final : public Implements<WebClientObject, ::_WebClient, I
 
 ComPtr<IDispatch> NewWebClient() { return MakeObject<WebClientObject>(); }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

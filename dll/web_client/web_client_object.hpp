@@ -7,9 +7,9 @@
 #include "com/com_ptr.hpp"
 #include "web_client_idl.h"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 // A new Pelmet.WebClient for a client.
 ComPtr<IDispatch> NewWebClient();
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

@@ -1,6 +1,6 @@
 #include "web_client/web_errors.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 AutomationError MakeWebError(WebError error, const std::string& what, TextView url,
                              const std::string& detail) {
@@ -10,4 +10,4 @@ AutomationError MakeWebError(WebError error, const std::string& what, TextView u
   return AutomationError(static_cast<int>(error), text.c_str());
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

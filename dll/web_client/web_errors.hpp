@@ -7,7 +7,7 @@
 #include "pelmet/error.hpp"
 #include "pelmet/text.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 enum class WebError {
   BadUrl = 31001,          // the URL cannot be parsed or has no host
@@ -26,4 +26,4 @@ enum class WebError {
 AutomationError MakeWebError(WebError error, const std::string& what, TextView url,
                              const std::string& detail = {});
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

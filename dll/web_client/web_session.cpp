@@ -20,7 +20,7 @@
 #include "web_client/deadline_thread.hpp"
 #include "web_client/web_errors.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 namespace {
 
@@ -433,4 +433,4 @@ WebResponse WebSession::Send(WebRequest request) {
   }
 }
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

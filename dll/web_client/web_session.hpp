@@ -9,7 +9,7 @@
 
 #include "pelmet/text.hpp"
 
-namespace pelmet::server {
+namespace pelmet::dll {
 
 struct WebRequest {
   Text method;      // "GET" or "POST"
@@ -63,4 +63,4 @@ class WebSession {
   bool allowInvalidCertificates_ = false;
 };
 
-}  // namespace pelmet::server
+}  // namespace pelmet::dll

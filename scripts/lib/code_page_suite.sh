@@ -2,7 +2,7 @@
 # the tool's --codepage for every character of the Basic Multilingual Plane
 # beyond ASCII, lone surrogates and a sample of the supplementary planes.
 # Wine takes the system's ANSI code page from the locale, so each code page
-# gets a locale and a fresh prefix of its own. Sourced by test_server.sh,
+# gets a locale and a fresh prefix of its own. Sourced by test_dll.sh,
 # whose fail and check_report it uses.
 
 # locale:code page

@@ -6,7 +6,7 @@
 // which finds the interfaces through the registered type library. Objects of
 // the calling apartment (the HTTP control) travel the other way.
 //
-// Usage: pelmet_server_apartments, with Pelmet.dll registered.
+// Usage: pelmet_dll_apartments, with Pelmet.dll registered.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
 #include <windows.h>
 #include <oleauto.h>
@@ -25,10 +25,10 @@
 
 namespace {
 
-using pelmet::server::Bstr;
-using pelmet::server::ComPtr;
-using pelmet::server::ExcepInfo;
-using pelmet::server::Variant;
+using pelmet::dll::Bstr;
+using pelmet::dll::ComPtr;
+using pelmet::dll::ExcepInfo;
+using pelmet::dll::Variant;
 
 using checking::Check;
 using checking::CheckHr;

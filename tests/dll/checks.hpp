@@ -1,7 +1,7 @@
 // The checks of Pelmet.dll's test clients and their report. Each check prints
 // its line at once, "ok - <name>" or "not ok - <name>: <detail>", and Report
 // prints the client's last line, "REPORT <client> checks=N failures=M", which
-// scripts/test_server.sh reads. Checks may come from any thread: every line
+// scripts/test_dll.sh reads. Checks may come from any thread: every line
 // is printed whole and counted with it.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The checks of the JScript suites and their report, shared by forms.js,
 // hostile.js and web.js. Windows Script Host would join them in a .wsf job;
-// Wine's cscript runs no .wsf, so scripts/test_server.sh runs this file and
+// Wine's cscript runs no .wsf, so scripts/test_dll.sh runs this file and
 // a suite as one script, this file first.
 // Each check prints "ok - <name>" or "not ok - <name>: <detail>"; report
 // prints the last line, "REPORT <suite> checks=N failures=M".

@@ -1,6 +1,6 @@
 ' The checks of the VBScript suites and their report, shared by forms.vbs,
 ' hostile.vbs, web.vbs and web_hostile.vbs. Windows Script Host would join
-' them in a .wsf job; Wine's cscript runs no .wsf, so scripts/test_server.sh
+' them in a .wsf job; Wine's cscript runs no .wsf, so scripts/test_dll.sh
 ' runs this file and a suite as one script, this file first: its
 ' Option Explicit, which must come first, holds for the suite too.
 ' Each check prints "ok - <name>" or "not ok - <name>: <detail>"; Report

@@ -3,7 +3,7 @@
 // object lifetimes and identity, the interfaces each object gives and
 // refuses, registration and unregistration.
 //
-// Usage: pelmet_server_client <path of Pelmet.dll>, with the DLL registered.
+// Usage: pelmet_dll_client <path of Pelmet.dll>, with the DLL registered.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
 #include <windows.h>
 #include <oleauto.h>
@@ -693,7 +693,7 @@ F Proc(HMODULE module, const char* name) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    std::printf("usage: pelmet_server_client <path of Pelmet.dll>\n");
+    std::printf("usage: pelmet_dll_client <path of Pelmet.dll>\n");
     return 2;
   }
   wchar_t full[MAX_PATH];

@@ -1,6 +1,6 @@
 // Pelmet.HTMLForm from JScript: Enumerator, script objects as HTTP controls,
 // error numbers. Prints "ok - ..." / "not ok - ..." and a final REPORT line.
-// Runs after checks.js, joined into one script by scripts/test_server.sh.
+// Runs after checks.js, joined into one script by scripts/test_dll.sh.
 
 function names(collection) {
   var out = [];

@@ -1,6 +1,6 @@
 ' Pelmet.HTMLForm from VBScript: the way script clients use it.
 ' Prints "ok - ..." or "not ok - ..." per check and a final REPORT line.
-' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
+' Runs after checks.vbs, joined into one script by scripts/test_dll.sh.
 
 ' An HTTP control: any object with writable URL and httpheader.
 Class HttpControl

@@ -1,7 +1,7 @@
 // Hostile values from JScript: null and undefined, plain script objects
 // where options are expected, values where elements are expected.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
-// Runs after checks.js, joined into one script by scripts/test_server.sh.
+// Runs after checks.js, joined into one script by scripts/test_dll.sh.
 
 var page = '<form name="a" action="/a"><input name="q" value="1">' +
            '<select name="s" multiple><option value="x" selected>X</select></form>' +

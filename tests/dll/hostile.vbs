@@ -1,7 +1,7 @@
 ' Hostile values from VBScript: what Pelmet.HTMLForm answers when a script
 ' hands it values that are no page text, no option and no working control.
 ' Prints "ok - ..." or "not ok - ..." per check and a final REPORT line.
-' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
+' Runs after checks.vbs, joined into one script by scripts/test_dll.sh.
 
 ' An object whose default value is page text.
 Class PageHolder

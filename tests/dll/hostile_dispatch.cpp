@@ -92,7 +92,7 @@ void CheckNullPointers() {
   // Nothing changed behind the refused calls.
   Bstr raw;
   f->get_RawFormData(reinterpret_cast<BSTR*>(&raw));
-  Text rawText = pelmet::server::ToText(raw.get());
+  Text rawText = pelmet::dll::ToText(raw.get());
   Check("null pointers: the walk did not restart or move",
         rawText.rfind(u"<form name=f", 0) == 0 && GetText(o.formDispatch.get(), kFormName) == u"f",
         Printable(rawText));
@@ -367,7 +367,7 @@ std::vector<MemberNames> NamesOf(ITypeInfo* info) {
     info->ReleaseFuncDesc(desc);
     MemberNames entry;
     for (UINT n = 0; n < got; ++n) {
-      (n == 0 ? entry.member : entry.parameters.emplace_back()) = pelmet::server::ToText(names[n]);
+      (n == 0 ? entry.member : entry.parameters.emplace_back()) = pelmet::dll::ToText(names[n]);
       SysFreeString(names[n]);
     }
     if (got > 0) all.push_back(std::move(entry));

@@ -4,7 +4,7 @@
 // long create / walk / release loop. Every case must end in its defined
 // result: a False, or an automation error with its number.
 //
-// Usage: pelmet_server_hostile <path of Pelmet.dll>. The module is loaded
+// Usage: pelmet_dll_hostile <path of Pelmet.dll>. The module is loaded
 // directly; no registration is needed.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
 #include <cstdio>
@@ -15,7 +15,7 @@
 int wmain(int argc, wchar_t** argv) {
   using namespace hostile;
   if (argc < 2) {
-    std::printf("usage: pelmet_server_hostile <path of Pelmet.dll>\n");
+    std::printf("usage: pelmet_dll_hostile <path of Pelmet.dll>\n");
     return 2;
   }
   CoInitialize(nullptr);

@@ -81,7 +81,7 @@ std::string Outcome::Describe() {
   if (hr == DISP_E_EXCEPTION) {
     text += " scode " + Hex(excep.get()->scode);
     if (excep.get()->bstrDescription)
-      text += " \"" + Printable(pelmet::server::ToText(excep.get()->bstrDescription)) + "\"";
+      text += " \"" + Printable(pelmet::dll::ToText(excep.get()->bstrDescription)) + "\"";
   }
   return text;
 }
@@ -100,7 +100,7 @@ void Put(IDispatch* object, DISPID id, const VARIANT& value) {
 Text GetText(IDispatch* object, DISPID id) {
   Variant value = Get(object, id);
   if (value->vt != VT_BSTR) return u"<not text>";
-  return pelmet::server::ToText(value->bstrVal);
+  return pelmet::dll::ToText(value->bstrVal);
 }
 
 ComPtr<IDispatch> ItemOf(IDispatch* collection, LONG position) {
@@ -118,7 +118,7 @@ Text ErrorInfoDescription() {
   if (GetErrorInfo(0, info.put()) != S_OK || !info) return u"<no IErrorInfo>";
   BSTR description = nullptr;
   info->GetDescription(&description);
-  Text text = pelmet::server::ToText(description);
+  Text text = pelmet::dll::ToText(description);
   SysFreeString(description);
   return text;
 }
@@ -208,7 +208,7 @@ HRESULT FakeObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* para
     Variant text;
     if (FAILED(VariantChangeType(text.get(), &params->rgvarg[0], 0, VT_BSTR)))
       return DISP_E_TYPEMISMATCH;
-    puts_.push_back(member->name + u"=" + pelmet::server::ToText(text->bstrVal));
+    puts_.push_back(member->name + u"=" + pelmet::dll::ToText(text->bstrVal));
     return S_OK;
   }
   if (result) return VariantCopy(result, member->value.get());

@@ -19,10 +19,10 @@
 
 namespace hostile {
 
-using pelmet::server::Bstr;
-using pelmet::server::ComPtr;
-using pelmet::server::ExcepInfo;
-using pelmet::server::Variant;
+using pelmet::dll::Bstr;
+using pelmet::dll::ComPtr;
+using pelmet::dll::ExcepInfo;
+using pelmet::dll::Variant;
 using Text = std::u16string;
 using TextView = std::u16string_view;
 

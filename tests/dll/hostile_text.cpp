@@ -13,7 +13,7 @@ Text Raw(_HTMLForm* form) { return GetText(DispatchOf(form).get(), kRawFormData)
 Text QueryOf(_HTMLForm* form) {
   BSTR query = nullptr;
   const HRESULT hr = form->get_Query(&query);
-  Text text = FAILED(hr) ? Text(u"<error>") : pelmet::server::ToText(query);
+  Text text = FAILED(hr) ? Text(u"<error>") : pelmet::dll::ToText(query);
   SysFreeString(query);
   return text;
 }

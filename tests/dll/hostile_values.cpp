@@ -18,7 +18,7 @@ const char16_t kOtherPage[] = u"<form name=n action=/n></form>";
 Text RawOf(_HTMLForm* form) {
   BSTR raw = nullptr;
   form->get_RawFormData(&raw);
-  Text text = pelmet::server::ToText(raw);
+  Text text = pelmet::dll::ToText(raw);
   SysFreeString(raw);
   return text;
 }
@@ -324,7 +324,7 @@ void CheckMemberCase(const MemberCase& test) {
 
   BSTR query = nullptr;
   const HRESULT hr = form->get_Query(&query);
-  const Text text = pelmet::server::ToText(query);
+  const Text text = pelmet::dll::ToText(query);
   SysFreeString(query);
   if (test.number == 0) {
     Check(std::string(test.label) + ": Query", hr == S_OK && text == test.query,

@@ -1,7 +1,7 @@
 // Pelmet.WebClient from JScript against the test server (web_server.py):
 // decoded page text, a login round trip, errors with their numbers.
 // Usage: cscript web.js PORT REFUSED_PORT
-// Runs after checks.js, joined into one script by scripts/test_server.sh.
+// Runs after checks.js, joined into one script by scripts/test_dll.sh.
 
 var base = "http://127.0.0.1:" + WScript.Arguments(0);
 var refused = "http://127.0.0.1:" + WScript.Arguments(1) + "/";
@@ -19,6 +19,8 @@ check("1251 page: Charset", web.Charset, "windows-1251");
 page = web.Get(base + "/meta1251.html");
 check("meta page: text decoded", page.indexOf("<p>\u041f\u0440\u0438\u0432\u0435\u0442</p>") >= 0, true);
 check("BOM page: mark dropped", web.Get(base + "/bom.html"), "<p>\u00e9</p>");
+check("BOM page the server calls Latin-1: read as UTF-8", web.Get(base + "/bom-latin1.html"), "<p>\u00e9</p>");
+check("BOM page the server calls Latin-1: Charset", web.Charset, "utf-8");
 
 // --- Login: the cookie goes with the form, 303 leads to a GET ---
 var form = new ActiveXObject("Pelmet.HTMLForm");

@@ -3,7 +3,7 @@
 ' Prints "ok - ..." or "not ok - ..." per check and a final REPORT line.
 ' Text beyond ASCII is checked through what the server receives (the
 ' script engine under test may lack ChrW); web.js checks the text itself.
-' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
+' Runs after checks.vbs, joined into one script by scripts/test_dll.sh.
 
 Dim base, refused
 base = "http://127.0.0.1:" & WScript.Arguments(0)
@@ -114,6 +114,9 @@ Check "meta page: GET target escaped in 1251", Last("target"), "/echo?t=%CF%F0%E
 page = web.Get(base & "/bom.html")
 Check "BOM page: Charset", web.Charset, "utf-8"
 Check "BOM page: one character for the mark and two bytes", Len(page), 8
+page = web.Get(base & "/bom-latin1.html")
+Check "BOM page the server calls Latin-1: Charset", web.Charset, "utf-8"
+Check "BOM page the server calls Latin-1: read as UTF-8, the mark dropped", Len(page), 8
 
 web.CodePage = 65001
 page = web.Get(base & "/cp1251.html")

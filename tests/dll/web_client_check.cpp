@@ -2,7 +2,7 @@
 // registration beside the unchanged public one, the function table, the
 // error status with IErrorInfo, and by-reference arguments through IDispatch.
 //
-// Usage: pelmet_server_web_client PORT REFUSED_PORT, with Pelmet.dll registered
+// Usage: pelmet_dll_web_client PORT REFUSED_PORT, with Pelmet.dll registered
 // and tests/dll/web_server.py listening on PORT.
 // Prints "ok - ..." / "not ok - ..." and a final REPORT line.
 #include <windows.h>
@@ -182,7 +182,7 @@ void CheckClient(const std::wstring& base, const std::wstring& refused) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::printf("usage: pelmet_server_web_client PORT REFUSED_PORT\n");
+    std::printf("usage: pelmet_dll_web_client PORT REFUSED_PORT\n");
     return 2;
   }
   CoInitialize(nullptr);

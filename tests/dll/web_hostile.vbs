@@ -5,7 +5,7 @@
 ' Every answer must end in a defined result: an automation error with its
 ' number, or a bounded text. Where WinHTTP implementations differ in what
 ' they let through, a case names each result it accepts.
-' Runs after checks.vbs, joined into one script by scripts/test_server.sh.
+' Runs after checks.vbs, joined into one script by scripts/test_dll.sh.
 
 Dim base, secure
 base = "http://127.0.0.1:" & WScript.Arguments(0)

@@ -2,7 +2,7 @@
 // server (web_server.py): every answer right, and afterwards every object
 // released, the module free to unload and the process not grown.
 //
-// Usage: pelmet_server_web_lifetime <path of Pelmet.dll> PORT. The module is
+// Usage: pelmet_dll_web_lifetime <path of Pelmet.dll> PORT. The module is
 // loaded directly; no registration is needed.
 // Prints "ok - ..." / "not ok - ..." with '#' lines of figures, and a final
 // REPORT line.
@@ -80,13 +80,13 @@ Answer Call(IDispatch* web, Route route, TextView url, IDispatch* form) {
     const auto table = TableOf(web);
     Bstr text;
     answer.hr = form ? table->Submit(form, text.put()) : table->Get(Bstr(url).get(), text.put());
-    answer.text = pelmet::server::ToText(text.get());
+    answer.text = pelmet::dll::ToText(text.get());
     if (FAILED(answer.hr)) answer.error = Printable(ErrorInfoDescription());
   } else {
     Variant argument = form ? Object(form) : Str(url);
     Outcome call(web, form ? kSubmit : kGet, DISPATCH_METHOD, {argument.get()});
     answer.hr = call.hr;
-    if (call.result->vt == VT_BSTR) answer.text = pelmet::server::ToText(call.result->bstrVal);
+    if (call.result->vt == VT_BSTR) answer.text = pelmet::dll::ToText(call.result->bstrVal);
     if (FAILED(call.hr)) answer.error = call.Describe();
   }
   answer.status = StatusOf(web, route);
@@ -214,7 +214,7 @@ void CheckManyClients(const Text& url) {
 int wmain(int argc, wchar_t** argv) {
   using namespace hostile;
   if (argc < 3) {
-    std::printf("usage: pelmet_server_web_lifetime <path of Pelmet.dll> PORT\n");
+    std::printf("usage: pelmet_dll_web_lifetime <path of Pelmet.dll> PORT\n");
     return 2;
   }
   NameReport("web_lifetime");

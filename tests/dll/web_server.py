@@ -54,6 +54,8 @@ def pages(port):
         "/cp1251.html": (200, "text/html; charset=windows-1251", cp1251.encode("cp1251"), []),
         "/meta1251.html": (200, "text/html", meta1251.encode("cp1251"), []),
         "/bom.html": (200, "text/html", b"\xef\xbb\xbf<p>\xc3\xa9</p>", []),
+        # A byte-order mark outranks the server's charset, as in browsers.
+        "/bom-latin1.html": (200, "text/html; charset=iso-8859-1", b"\xef\xbb\xbf<p>\xc3\xa9</p>", []),
         "/login": (200, "text/html; charset=utf-8", login.encode(), [("Set-Cookie", "session=abc123; Path=/")]),
         "/lifetime": (200, "text/html; charset=utf-8", lifetime.encode(), [("Set-Cookie", "visit=1; Path=/")]),
         "/status/404": (404, "text/plain", b"not here", []),

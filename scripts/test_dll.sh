@@ -6,7 +6,7 @@
 # a client that did not report.
 #
 # Results: build-win32/Pelmet.dll and build-win64/Pelmet.dll.
-# Extra CMake arguments for both builds: PELMET_SERVER_CMAKE_ARGS.
+# Extra CMake arguments for both builds: PELMET_DLL_CMAKE_ARGS.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -122,7 +122,7 @@ run_web_suite() {  # run_web_suite <build dir> <system folder>
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo \
       "$(windows_path "$root/$dir/suites/$script")" "$port" "$second_port"
   done
-  run_checked web_client "$(windows_path "$root/$dir/pelmet_server_web_client.exe")" "$port" "$second_port"
+  run_checked web_client "$(windows_path "$root/$dir/pelmet_dll_web_client.exe")" "$port" "$second_port"
   stop_web_server
 }
 
@@ -143,7 +143,7 @@ run_web_lifetime() {  # run_web_lifetime <build dir> <Windows path of the DLL>
   local dir=$1 dll=$2
   local port second_port
   start_web_server "$root/$dir" web_server.py 27500 290 || { fail "web_server.py did not start"; return 0; }
-  run_checked web_lifetime "$(windows_path "$root/$dir/pelmet_server_web_lifetime.exe")" "$dll" "$port"
+  run_checked web_lifetime "$(windows_path "$root/$dir/pelmet_dll_web_lifetime.exe")" "$dll" "$port"
   stop_web_server
 }
 
@@ -192,12 +192,12 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
     run_checked "$script" "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/$dir/suites/$script")"
   done
   run_doc_examples "$dir" "$system"
-  run_checked client "$(windows_path "$root/$dir/pelmet_server_client.exe")" "$dll"
-  run_checked apartments "$(windows_path "$root/$dir/pelmet_server_apartments.exe")"
+  run_checked client "$(windows_path "$root/$dir/pelmet_dll_client.exe")" "$dll"
+  run_checked apartments "$(windows_path "$root/$dir/pelmet_dll_apartments.exe")"
   run_web_suite "$dir" "$system"
   run_hostile_web_suite "$dir" "$system"
   run_web_lifetime "$dir" "$dll"
-  run_checked hostile "$(windows_path "$root/$dir/pelmet_server_hostile.exe")" "$dll"
+  run_checked hostile "$(windows_path "$root/$dir/pelmet_dll_hostile.exe")" "$dll"
   # Debian's `wineserver` picks the 64-bit server, which serves both loaders.
   wineserver -k 2>/dev/null || true
   unset WINEPREFIX WINELOADER
@@ -211,7 +211,7 @@ if ((run32)); then
 fi
 
 if ((failed)); then
-  echo "== server tests FAILED"
+  echo "== DLL tests FAILED"
   exit 1
 fi
-echo "== server tests passed"
+echo "== DLL tests passed"
