@@ -3,18 +3,25 @@
 #include <vector>
 
 #include "pelmet/charset_labels.hpp"
+#include "pelmet/page_encoding.hpp"
 
 namespace pelmet::encodings {
 
+namespace {
+
+bool AnyCodePage(unsigned) { return true; }
+
+}  // namespace
+
 // The list alone, apart from the converters behind it, so that checking a
 // code page's number needs no conversion tables: every encoding of the
-// core's table whose characters' bytes stand on their own, but UTF-16,
-// whose pages send their queries in UTF-8.
+// core's table whose characters' bytes stand on their own and whose pages'
+// queries go in its own code page (the core's rule: not UTF-16's).
 std::span<const CodePageInfo> KnownCodePages() noexcept {
   static const std::vector<CodePageInfo> known = [] {
     std::vector<CodePageInfo> infos;
     for (const Charset& charset : Charsets())
-      if (charset.stateless && charset.codePage != 1200 && charset.codePage != 1201)
+      if (charset.stateless && QueryCodePage(charset, AnyCodePage) == charset.codePage)
         infos.push_back({charset.codePage, charset.name, charset.windowsAnsi});
     return infos;
   }();

@@ -27,11 +27,6 @@ std::optional<ByteOrder> Utf16Order(const Charset& charset) noexcept {
   return std::nullopt;
 }
 
-// What follows the byte-order mark of `encoding`, if it came from one.
-std::string_view AfterMark(std::string_view bytes, const PageEncoding& encoding) noexcept {
-  return bytes.substr(ByteOrderMarkLength(encoding));
-}
-
 bool HasCodePage(unsigned number) { return encodings::CodePageByNumber(number) != nullptr; }
 
 }  // namespace
@@ -59,7 +54,7 @@ const char* SourceText(EncodingSource source) noexcept {
 }
 
 Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding) {
-  bytes = AfterMark(bytes, encoding);
+  bytes = bytes.substr(ByteOrderMarkLength(encoding));
   const Charset& charset = *encoding.charset;
   // The fast path: UTF-8 goes to its own decoder, which drops a mark itself.
   if (IsUtf8(charset)) return DecodeUtf8(bytes);
@@ -96,7 +91,7 @@ EncodedPage ReadEncodedPage(const std::string& file, const Charset* requested) {
   if (IsUtf8(*encoding.charset)) {
     text = ReadUtf8(in, expectedBytes, head);
   } else if (const auto order = Utf16Order(*encoding.charset)) {
-    text = ReadUtf16(in, *order, expectedBytes, AfterMark(head, encoding));
+    text = ReadUtf16(in, *order, expectedBytes, std::string_view(head).substr(ByteOrderMarkLength(encoding)));
   } else {
     // Other encodings are decoded at once, from the whole of the bytes.
     std::string bytes = std::move(head);
