@@ -30,7 +30,7 @@ std::string Page(std::string_view paragraph) {
 void BM_ReadWindows1251Page(benchmark::State& state) {
   static const std::string bytes = Page(kWindows1251Paragraph);
   for (auto _ : state) {
-    const Text text = encodings::DecodePage(bytes, "windows-1251");
+    const Text text = encodings::DecodePage(bytes, *CharsetByLabel("windows-1251"));
     benchmark::DoNotOptimize(text.data());
   }
 }

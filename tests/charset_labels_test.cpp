@@ -14,20 +14,14 @@ namespace {
 
 using testing_support::StandardEncodings;
 
-// The Encoding Standard's encodings with no decoder here: their labels name
-// nothing known, as an unknown label does.
-constexpr std::string_view kNotRead[] = {"replacement", "x-user-defined"};
-
-bool IsRead(std::string_view name) { return std::find(std::begin(kNotRead), std::end(kNotRead), name) == std::end(kNotRead); }
-
 std::string UpperAscii(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
 
-// Every label of the standard's table, in any case, names its encoding;
-// the labels of the encodings read nowhere here name nothing.
+// Every label of the standard's table, in any case and with white space
+// around it, names its encoding.
 TEST(CharsetLabels, EveryLabelOfTheEncodingStandardNamesItsEncoding) {
   const auto encodings = StandardEncodings();
   ASSERT_GE(encodings.size(), 40u);
@@ -37,10 +31,6 @@ TEST(CharsetLabels, EveryLabelOfTheEncodingStandardNamesItsEncoding) {
       SCOPED_TRACE(label);
       ++labels;
       const Charset* found = CharsetByLabel(label);
-      if (!IsRead(encoding.name)) {
-        EXPECT_EQ(found, nullptr) << found->name;
-        continue;
-      }
       ASSERT_NE(found, nullptr);
       EXPECT_EQ(found->name, encoding.name);
       EXPECT_EQ(CharsetByLabel(UpperAscii(label)), found);
@@ -53,8 +43,9 @@ TEST(CharsetLabels, EveryLabelOfTheEncodingStandardNamesItsEncoding) {
 // Each encoding's Windows code page identifier, from Microsoft's list of
 // code page identifiers: the numbers Windows' conversion functions take
 // (20932 for EUC-JP, 949 for the standard's EUC-KR, which is Windows'
-// Unified Hangul Code). Windows has none for ISO-8859-10, -14 and -16:
-// theirs continue the 2859x row.
+// Unified Hangul Code, 50000 for x-user-defined). Windows has none for
+// ISO-8859-10, -14 and -16: theirs continue the 2859x row. Replacement has
+// none (0).
 const std::map<std::string, unsigned, std::less<>> kWindowsCodePages = {
     {"utf-8", 65001},        {"ibm866", 866},          {"iso-8859-2", 28592},     {"iso-8859-3", 28593},
     {"iso-8859-4", 28594},   {"iso-8859-5", 28595},    {"iso-8859-6", 28596},     {"iso-8859-7", 28597},
@@ -65,15 +56,14 @@ const std::map<std::string, unsigned, std::less<>> kWindowsCodePages = {
     {"windows-1255", 1255},  {"windows-1256", 1256},   {"windows-1257", 1257},    {"windows-1258", 1258},
     {"x-mac-cyrillic", 10007}, {"gbk", 936},           {"gb18030", 54936},        {"big5", 950},
     {"euc-jp", 20932},       {"iso-2022-jp", 50220},   {"shift_jis", 932},        {"euc-kr", 949},
-    {"utf-16be", 1201},      {"utf-16le", 1200},
+    {"utf-16be", 1201},      {"utf-16le", 1200},       {"x-user-defined", 50000}, {"replacement", 0},
 };
 
-// Every encoding read here has its Windows number, and that number gives
-// the encoding back.
+// Every encoding has its Windows number, and that number gives the encoding
+// back (but 0, which names none).
 TEST(CharsetLabels, EveryEncodingHasItsWindowsCodePage) {
   std::size_t read = 0;
   for (const auto& encoding : StandardEncodings()) {
-    if (!IsRead(encoding.name)) continue;
     SCOPED_TRACE(encoding.name);
     ++read;
     const auto number = kWindowsCodePages.find(encoding.name);
@@ -81,7 +71,7 @@ TEST(CharsetLabels, EveryEncodingHasItsWindowsCodePage) {
     const Charset* charset = CharsetByLabel(encoding.name);
     ASSERT_NE(charset, nullptr);
     EXPECT_EQ(charset->codePage, number->second);
-    EXPECT_EQ(CharsetByCodePage(number->second), charset);
+    EXPECT_EQ(CharsetByCodePage(number->second), number->second == 0 ? nullptr : charset);
   }
   EXPECT_EQ(read, kWindowsCodePages.size());
 }

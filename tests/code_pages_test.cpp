@@ -1,7 +1,7 @@
-// The code pages queries are escaped in, and the decoders pages are read
-// with, held to the Encoding Standard's indexes: every byte of each
-// single-byte encoding, and characters of each multi-byte one at the bytes
-// its index places them.
+// The code pages queries are escaped in, held to the Encoding Standard's
+// indexes: every byte of each single-byte encoding, and characters of each
+// multi-byte one at the bytes its index places them; and to Windows' own
+// tables where the ANSI code pages part from the standard.
 #include "pelmet/encodings/code_pages.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "pelmet/charset_labels.hpp"
-#include "pelmet/encodings/page_decoder.hpp"
 #include "support/encoding_standard.hpp"
 
 namespace pelmet::encodings {
@@ -74,18 +73,6 @@ TEST(CodePages, EachIsTheCodePageOfItsEncoding) {
   EXPECT_EQ(CodePageByNumber(12345), nullptr);
 }
 
-// Where Windows' own code page departs from the standard's index, Windows'
-// holds: its KOI8-U (21866) is RFC 2319's, with box drawings at 0xAE and
-// 0xBE where the standard's, KOI8-RU, has the Belarusian short U.
-const struct WindowsOwn {
-  const char* encoding;
-  unsigned byte;
-  char32_t codePoint;  // what Windows gives that byte
-} kWindowsOwn[] = {
-    {"koi8-u", 0xAE, 0x255D},
-    {"koi8-u", 0xBE, 0x256C},
-};
-
 // For every single-byte encoding of the standard: its label's code page is
 // one of the list, and it escapes each character of the encoding's index
 // in that character's byte.
@@ -105,18 +92,8 @@ TEST(CodePages, SingleByteCodePagesEscapeEveryCharacterOfTheirIndex) {
         wrong += ' ' + CodePointName(codePoint) + ": " + (bytes ? Hex(*bytes) : "nothing") + " for " +
                  Hex(std::string(1, static_cast<char>(byte)));
     };
-    for (const auto& [pointer, codePoint] : StandardIndex(SingleByteIndexName(encoding.name))) {
-      const unsigned byte = pointer + 0x80;
-      const auto own = std::find_if(std::begin(kWindowsOwn), std::end(kWindowsOwn), [&](const WindowsOwn& o) {
-        return o.encoding == encoding.name && o.byte == byte;
-      });
-      if (own != std::end(kWindowsOwn)) {
-        EXPECT_EQ(Escaped(charset->codePage, codePoint), std::nullopt) << CodePointName(codePoint);
-        check(own->codePoint, byte);
-      } else {
-        check(codePoint, byte);
-      }
-    }
+    for (const auto& [pointer, codePoint] : StandardIndex(SingleByteIndexName(encoding.name)))
+      check(codePoint, pointer + 0x80);
     EXPECT_EQ(wrong, "") << "code page " << charset->codePage;
   }
   EXPECT_EQ(encodings, 28u);
@@ -240,6 +217,14 @@ TEST(CodePages, Utf8EscapesEveryLengthOfSequence) {
   }
 }
 
+// x-user-defined's bytes from 0x80 are the private-use characters its pages
+// read them as.
+TEST(CodePages, XUserDefinedEscapesItsPrivateUseCharacters) {
+  EXPECT_EQ(Escaped(50000, 0xF780), std::string("\x80"));
+  EXPECT_EQ(Escaped(50000, 0xF7FF), std::string("\xFF"));
+  EXPECT_EQ(Escaped(50000, 0xE9), std::nullopt);
+}
+
 // Below 0x80 every code page here is ASCII, control characters included,
 // as the standard's encoders (bar ISO-2022-JP's) and Windows' code pages are.
 TEST(CodePages, EveryCodePageEscapesAsciiAsItself) {
@@ -260,7 +245,7 @@ TEST(CodePages, EveryCodePageIsCheckedAgainstItsEncoding) {
   for (const auto& encoding : StandardEncodings())
     if (IsSingleByte(encoding)) singleByte.push_back(encoding.name);
   for (const CodePageInfo& info : KnownCodePages()) {
-    const bool checked = info.name == "utf-8" || MultiByteNamed(info.name) ||
+    const bool checked = info.name == "utf-8" || info.name == "x-user-defined" || MultiByteNamed(info.name) ||
                          std::find(singleByte.begin(), singleByte.end(), info.name) != singleByte.end();
     EXPECT_TRUE(checked) << info.number << ' ' << info.name;
   }
@@ -275,6 +260,7 @@ TEST(CodePages, WindowsOwnMappingsOfTheAnsiCodePages) {
     char32_t codePoint;
     const char* bytes;  // "nothing": Windows has none
   } cases[] = {
+      {874, 0xF8C1, "DB"},       {874, 0xF8C8, "FF"},      {874, 0x0E01, "A1"},
       {932, 0x0080, "80"},       {932, 0xF86F, "nothing"}, {932, 0xF8F0, "A0"},      {932, 0xF8F1, "FD"},
       {932, 0xF8F2, "FE"},       {932, 0xF8F3, "FF"},      {1253, 0x00AA, "nothing"}, {1253, 0xF8F9, "AA"},
       {1253, 0xF8FA, "D2"},      {1253, 0xF8FB, "FF"},     {1255, 0x05BA, "CA"},      {1255, 0xF88D, "D9"},
@@ -285,59 +271,6 @@ TEST(CodePages, WindowsOwnMappingsOfTheAnsiCodePages) {
   for (const auto& c : cases) {
     const auto bytes = Escaped(c.codePage, c.codePoint);
     EXPECT_EQ(bytes ? Hex(*bytes) : "nothing", c.bytes) << c.codePage << ' ' << CodePointName(c.codePoint);
-  }
-}
-
-// Every single-byte encoding decodes each of the 256 bytes as the standard's
-// decoder does: ASCII below 0x80, its index above, U+FFFD where the index has
-// no pointer.
-TEST(PageDecoder, SingleByteEncodingsDecodeEveryByteAsTheirIndexSays) {
-  std::string everyByte;
-  for (unsigned byte = 0; byte < 256; ++byte) everyByte.push_back(static_cast<char>(byte));
-  for (const auto& encoding : StandardEncodings()) {
-    if (!IsSingleByte(encoding)) continue;
-    SCOPED_TRACE(encoding.name);
-    ASSERT_TRUE(DecodesEncoding(encoding.name));
-    const auto index = StandardIndex(SingleByteIndexName(encoding.name));
-    const Text text = DecodePage(everyByte, encoding.name);
-    ASSERT_EQ(text.size(), 256u);
-    std::string wrong;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      char32_t expected = byte;
-      if (byte >= 0x80) {
-        const auto found = index.find(byte - 0x80);
-        expected = found == index.end() ? 0xFFFD : found->second;
-      }
-      if (text[byte] != expected)
-        wrong += ' ' + Hex(std::string(1, static_cast<char>(byte))) + ": " + CodePointName(text[byte]) + " for " +
-                 CodePointName(expected);
-    }
-    EXPECT_EQ(wrong, "");
-  }
-}
-
-// Each multi-byte encoding of the standard is read here, and reads its
-// characters from the bytes its index places them at.
-TEST(PageDecoder, MultiByteEncodingsDecodeCharactersFromWhereTheirIndexPlacesThem) {
-  for (const auto& encoding : StandardEncodings()) {
-    if (!encoding.heading.starts_with("Legacy multi-byte")) continue;
-    SCOPED_TRACE(encoding.name);
-    const MultiByte* multiByte = MultiByteNamed(encoding.name);
-    ASSERT_NE(multiByte, nullptr) << "no characters to check";
-    ASSERT_TRUE(DecodesEncoding(encoding.name));
-    // ASCII bytes are ASCII, but for ISO-2022-JP's shifts and escape.
-    std::string ascii;
-    for (unsigned byte = 0; byte < 0x80; ++byte)
-      if (encoding.name != "iso-2022-jp" || (byte != 0x0E && byte != 0x0F && byte != 0x1B))
-        ascii.push_back(static_cast<char>(byte));
-    EXPECT_EQ(DecodePage(ascii, encoding.name), Text(ascii.begin(), ascii.end()));
-    const auto index = StandardIndex(multiByte->index);
-    for (const char32_t codePoint : multiByte->characters) {
-      const std::string bytes = multiByte->bytes(index, codePoint);
-      ASSERT_FALSE(bytes.empty()) << CodePointName(codePoint) << " is not in index-" << multiByte->index;
-      const Text text = DecodePage("a" + bytes + "b", encoding.name);
-      EXPECT_EQ(text, (Text{u'a', static_cast<char16_t>(codePoint), u'b'})) << Hex(bytes);
-    }
   }
 }
 

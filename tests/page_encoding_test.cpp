@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/encoding_standard.hpp"
+
 namespace pelmet {
 namespace {
 
@@ -83,19 +85,53 @@ TEST(PageEncoding, QueriesAreInThePagesCodePageWhereTheyCanBe) {
 }
 
 // The table: one row per encoding, ascending by code page, each found again
-// by its name and its number.
+// by its name and its number (replacement has none, 0, and comes first).
 TEST(Charsets, OneRowPerEncodingInOrderOfCodePage) {
   std::set<std::string_view> names;
   unsigned previous = 0;
   for (const Charset& charset : Charsets()) {
     SCOPED_TRACE(std::string(charset.name));
-    EXPECT_GT(charset.codePage, previous);
+    if (charset.codec == Codec::Replacement) {
+      EXPECT_EQ(charset.codePage, 0u);
+    } else {
+      EXPECT_GT(charset.codePage, previous);
+      EXPECT_EQ(CharsetByCodePage(charset.codePage), &charset);
+    }
     previous = charset.codePage;
     EXPECT_TRUE(names.insert(charset.name).second);
     EXPECT_EQ(CharsetByLabel(charset.name), &charset);
-    EXPECT_EQ(CharsetByCodePage(charset.codePage), &charset);
   }
-  EXPECT_EQ(names.size(), 38u);
+  EXPECT_EQ(names.size(), 40u);
+}
+
+// Every label of the standard in a <meta> tag, as the prescan takes it: its
+// encoding, but UTF-8 for UTF-16's and windows-1252 for x-user-defined's.
+TEST(PageEncoding, EveryLabelOfTheStandardInAMetaTag) {
+  std::size_t labels = 0;
+  for (const auto& encoding : testing_support::StandardEncodings()) {
+    std::string expected = encoding.name;
+    if (expected == "utf-16le" || expected == "utf-16be") expected = "utf-8";
+    if (expected == "x-user-defined") expected = "windows-1252";
+    for (const std::string& label : encoding.labels) {
+      SCOPED_TRACE(label);
+      ++labels;
+      for (const std::string& tag : {"<meta charset=\"" + label + "\">",
+                                     "<meta http-equiv=Content-Type content='text/html; charset=" + label + "'>"}) {
+        const PageEncoding chosen = ChoosePageEncoding(tag, nullptr, nullptr);
+        EXPECT_EQ(chosen.source, EncodingSource::Meta) << tag;
+        EXPECT_EQ(chosen.charset->name, expected) << tag;
+      }
+    }
+  }
+  EXPECT_GE(labels, 200u);
+}
+
+// A page whose <meta> names a replacement label sends its forms in UTF-8
+// (it has none to send: it reads as one U+FFFD).
+TEST(PageEncoding, ReplacementPagesSendUtf8) {
+  const PageEncoding chosen = ChoosePageEncoding("<meta charset=iso-2022-kr>", nullptr, nullptr);
+  EXPECT_EQ(chosen.charset->name, "replacement");
+  EXPECT_EQ(QueryCodePage(*chosen.charset, EscapesAll), 65001u);
 }
 
 }  // namespace

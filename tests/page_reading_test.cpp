@@ -50,8 +50,10 @@ TEST(DecodeUtf16Test, BothByteOrders) {
     for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
       SCOPED_TRACE(std::string(row.what) + (order == ByteOrder::LittleEndian ? ", little-endian" : ", big-endian"));
       EXPECT_EQ(DecodeUtf16(Bytes(row.units, order), order), row.expected);
-      // An odd byte at the end is one more U+FFFD.
-      EXPECT_EQ(DecodeUtf16(Bytes(row.units, order) + 'z', order), row.expected + u"\uFFFD");
+      // An odd byte at the end is one more U+FFFD; after a high surrogate
+      // left waiting, the two are one unfinished character: one U+FFFD.
+      const bool waiting = !row.units.empty() && row.units.back() >= 0xD800 && row.units.back() <= 0xDBFF;
+      EXPECT_EQ(DecodeUtf16(Bytes(row.units, order) + 'z', order), waiting ? row.expected : row.expected + u"\uFFFD");
     }
   }
 }
@@ -63,7 +65,7 @@ TEST(DecodeUtf16Test, TheSameWhereverTheInputIsCut) {
   for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
     const std::string bytes = Bytes(units, order) + '\x01';
     const Text whole = DecodeUtf16(bytes, order);
-    ASSERT_EQ(whole, u"<a>\U0001F600\u00e9\uFFFDb\uFFFD\U0001F600\uFFFD\uFFFD");
+    ASSERT_EQ(whole, u"<a>\U0001F600\u00e9\uFFFDb\uFFFD\U0001F600\uFFFD");
     for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
       Utf16Decoder decoder(order);
       Text text;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/encoding_standard.hpp"
 #include "support/run_tool.hpp"
 
 namespace {
@@ -109,6 +110,25 @@ TEST(ToolEncoding, ReadableOutputNamesTheEncodingAndItsSource) {
   EXPECT_EQ(plain.out.rfind("Form 1", 0), 0u) << plain.out;
 }
 
+// Every label of the Encoding Standard is taken by --encoding and names its
+// encoding.
+TEST(ToolEncoding, EveryLabelOfTheStandardIsTakenByEncoding) {
+  const std::string page = WriteTempPage("label.html", Form("x"));
+  std::size_t labels = 0;
+  for (const auto& encoding : pelmet::testing_support::StandardEncodings()) {
+    for (const std::string& label : encoding.labels) {
+      SCOPED_TRACE(label);
+      ++labels;
+      const auto result = RunTool("--json --encoding '" + label + "' " + page, "2>/dev/null");
+      ASSERT_EQ(result.status, 0) << result.out;
+      const json document = json::parse(result.out);
+      EXPECT_EQ(document["encoding"]["name"], encoding.name);
+      EXPECT_EQ(document["encoding"]["source"], "command-line");
+    }
+  }
+  EXPECT_GE(labels, 200u);
+}
+
 // --set values come from the terminal: UTF-8 whatever the page's encoding.
 TEST(ToolEncoding, SetValuesAreUtf8OnAnyPage) {
   const std::string page = WriteTempPage("set.html", "<meta charset=\"windows-1251\">" + Form(""));
@@ -139,7 +159,7 @@ TEST(ToolEncoding, EveryAnsiCodePageEscapesItsOwnCharacters) {
       {1256, "\xD8\xB9", "q=%DA"},
       {1257, "\xC5\xA1", "q=%F0"},
       {1258, "\xE1\xBB\xA0", "q=%3F"},                // no precomposed O with horn and tilde: no best fit
-      // Where Windows and ICU's tables part, Windows' hold.
+      // Where Windows' tables and the standard's part, Windows' hold.
       {932, "\xC2\x80", "q=%80"},
       {932, "\xEF\xA3\xB0", "q=%A0"},               // U+F8F0
       {1253, "\xC2\xAA", "q=%3F"},                   // no feminine ordinal in Greek

@@ -27,7 +27,7 @@ TEST(ToolUsage, UsageErrorsAreOneLineWithStatus2) {
   const std::string codePages =
       "pelmet: --codepage must be one of 866, 874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, "
       "1257, 1258, 10000, 10007, 20866, 20932, 21866, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28600, "
-      "28603, 28604, 28605, 28606, 38598, 54936, 65001, got ";
+      "28603, 28604, 28605, 28606, 38598, 50000, 54936, 65001, got ";
   const Row rows[] = {
       {"--bogus " + kPage, "pelmet: unknown option --bogus" + help},
       {"--bogus", "pelmet: unknown option --bogus" + help},  // not "FILE is required"

@@ -86,7 +86,10 @@ class Scanner {
       }
     }
     if (!needPragma || (*needPragma && !gotPragma) || !charset) return std::nullopt;
-    if (charset->name == "utf-16le" || charset->name == "utf-16be") return std::string("utf-8");
+    // A page read in UTF-16 would not have shown this ASCII tag; and one
+    // that names x-user-defined means the Windows code page it was made in.
+    if (charset->codec == Codec::Utf16Le || charset->codec == Codec::Utf16Be) return std::string("utf-8");
+    if (charset->codec == Codec::XUserDefined) return std::string("windows-1252");
     return std::string(charset->name);
   }
 

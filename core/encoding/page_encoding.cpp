@@ -11,7 +11,11 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr unsigned kUtf8 = 65001;
 
-bool IsUtf16(const Charset& charset) noexcept { return charset.codePage == 1200 || charset.codePage == 1201; }
+// The encodings whose pages send their forms in UTF-8: the standard's
+// encodings without an encoder of their own.
+bool SendsUtf8(const Charset& charset) noexcept {
+  return charset.codec == Codec::Utf16Le || charset.codec == Codec::Utf16Be || charset.codec == Codec::Replacement;
+}
 
 const Charset* Readable(const Charset* charset, CanReadEncoding canRead) {
   return charset && (!canRead || canRead(*charset)) ? charset : nullptr;
@@ -37,7 +41,7 @@ std::size_t ByteOrderMarkLength(const PageEncoding& encoding) noexcept {
 }
 
 unsigned QueryCodePage(const Charset& page, CanEscapeIn canEscape) {
-  if (IsUtf16(page) || !canEscape(page.codePage)) return kUtf8;
+  if (SendsUtf8(page) || !canEscape(page.codePage)) return kUtf8;
   return page.codePage;
 }
 

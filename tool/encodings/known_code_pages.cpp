@@ -21,7 +21,7 @@ std::span<const CodePageInfo> KnownCodePages() noexcept {
   static const std::vector<CodePageInfo> known = [] {
     std::vector<CodePageInfo> infos;
     for (const Charset& charset : Charsets())
-      if (charset.stateless && QueryCodePage(charset, AnyCodePage) == charset.codePage)
+      if (charset.Stateless() && QueryCodePage(charset, AnyCodePage) == charset.codePage)
         infos.push_back({charset.codePage, charset.name, charset.windowsAnsi});
     return infos;
   }();

@@ -14,10 +14,19 @@ struct Difference {
 };
 
 // Found by comparing Pelmet.dll's escaping under Wine, which uses Windows'
-// tables, with ICU's for every character (scripts/lib/code_page_suite.sh).
-// Most are bytes Windows leaves undefined yet round-trips through private-use
-// characters, which ICU's tables lack or leave one-way.
+// tables, with the tool's for every character (scripts/lib/code_page_suite.sh):
+// bytes Windows leaves undefined yet round-trips through private-use
+// characters, which the standard's tables (and ICU's, for Shift_JIS) lack.
 constexpr Difference kDifferences[] = {
+    // Thai: 0xDB-0xDE and 0xFC-0xFF round-trip through U+F8C1-U+F8C8.
+    {874, 0xF8C1, "\xDB"},
+    {874, 0xF8C2, "\xDC"},
+    {874, 0xF8C3, "\xDD"},
+    {874, 0xF8C4, "\xDE"},
+    {874, 0xF8C5, "\xFC"},
+    {874, 0xF8C6, "\xFD"},
+    {874, 0xF8C7, "\xFE"},
+    {874, 0xF8C8, "\xFF"},
     // Shift_JIS: 0x80 stands for U+0080, and 0xA0, 0xFD-0xFF round-trip
     // through U+F8F0-U+F8F3; U+F86F has no bytes.
     {932, 0x0080, "\x80"},
@@ -26,15 +35,11 @@ constexpr Difference kDifferences[] = {
     {932, 0xF8F1, "\xFD"},
     {932, 0xF8F2, "\xFE"},
     {932, 0xF8F3, "\xFF"},
-    // Greek: 0xAA is not the feminine ordinal; 0xAA, 0xD2, 0xFF round-trip
-    // through U+F8F9-U+F8FB.
-    {1253, 0x00AA, ""},
+    // Greek: 0xAA, 0xD2, 0xFF round-trip through U+F8F9-U+F8FB.
     {1253, 0xF8F9, "\xAA"},
     {1253, 0xF8FA, "\xD2"},
     {1253, 0xF8FB, "\xFF"},
-    // Hebrew: 0xCA is the point holam haser for vav; 0xD9-0xDF, 0xFB, 0xFC,
-    // 0xFF round-trip through U+F88D-U+F896.
-    {1255, 0x05BA, "\xCA"},
+    // Hebrew: 0xD9-0xDF, 0xFB, 0xFC, 0xFF round-trip through U+F88D-U+F896.
     {1255, 0xF88D, "\xD9"},
     {1255, 0xF88E, "\xDA"},
     {1255, 0xF88F, "\xDB"},

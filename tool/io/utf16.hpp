@@ -8,36 +8,16 @@
 #include <string_view>
 
 #include "pelmet/text.hpp"
+#include "text/utf16_decoding.hpp"
 
 namespace pelmet::tool {
 
-enum class ByteOrder { LittleEndian, BigEndian };
+using unicode::ByteOrder;
+using unicode::Utf16Decoder;
 
 // FF FE or FE FF at the start of `bytes`: the order of the units after it.
 std::optional<ByteOrder> Utf16ByteOrderMark(std::string_view bytes) noexcept;
 inline constexpr std::size_t kUtf16ByteOrderMarkSize = 2;
-
-// Decodes UTF-16 bytes handed over in pieces cut anywhere, even inside a
-// unit or between the two units of a pair: the text is the same however
-// they are cut. A lone surrogate, and an odd byte at the very end, become
-// U+FFFD, as the UTF-8 decoder makes every invalid sequence one U+FFFD;
-// pairs stay pairs.
-class Utf16Decoder {
- public:
-  explicit Utf16Decoder(ByteOrder order) noexcept : order_(order) {}
-
-  void Append(std::string_view bytes, Text& text);
-  // What is still held at the end of the input.
-  void Finish(Text& text);
-
- private:
-  // Writes what `unit` completes at `out`; returns the position after it.
-  char16_t* Put(char16_t unit, char16_t* out) noexcept;
-
-  ByteOrder order_;
-  std::optional<unsigned char> heldByte_;  // the first byte of a unit cut in two
-  char16_t heldHigh_ = 0;                  // a high surrogate waiting for its low one
-};
 
 // The units of `bytes` (the byte-order mark already taken off).
 Text DecodeUtf16(std::string_view bytes, ByteOrder order);

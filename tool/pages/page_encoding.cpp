@@ -59,7 +59,7 @@ Text DecodeInEncoding(std::string_view bytes, const PageEncoding& encoding) {
   // The fast path: UTF-8 goes to its own decoder, which drops a mark itself.
   if (IsUtf8(charset)) return DecodeUtf8(bytes);
   if (const auto order = Utf16Order(charset)) return DecodeUtf16(bytes, *order);
-  return encodings::DecodePage(bytes, charset.name);
+  return encodings::DecodePage(bytes, charset);
 }
 
 unsigned QueryCodePage(const PageEncoding& encoding) { return pelmet::QueryCodePage(*encoding.charset, HasCodePage); }

@@ -15,7 +15,7 @@ inline constexpr std::size_t kMetaPrescanBytes = 1024;
 // charset> or <meta http-equiv="Content-Type" content="...charset=..."> that
 // names a known encoding (pelmet/charset_labels.hpp), skipping comments and
 // other tags. Returns that encoding's name ("windows-1251"; a UTF-16 label
-// gives "utf-8"), or "" when there is none.
+// gives "utf-8" and x-user-defined "windows-1252"), or "" when there is none.
 std::string PrescanMetaCharset(std::string_view bytes);
 
 }  // namespace pelmet

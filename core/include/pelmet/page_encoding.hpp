@@ -36,7 +36,8 @@ PageEncoding ChoosePageEncoding(std::string_view head, const Charset* requested,
 std::size_t ByteOrderMarkLength(const PageEncoding& encoding) noexcept;
 
 // The code page a browser escapes a page's forms in: the page's own, but
-// UTF-8 for a UTF-16 page, and for one whose code page `canEscape` refuses.
+// UTF-8 for a UTF-16 page (and a replacement one), and for one whose code
+// page `canEscape` refuses.
 unsigned QueryCodePage(const Charset& page, CanEscapeIn canEscape);
 
 }  // namespace pelmet

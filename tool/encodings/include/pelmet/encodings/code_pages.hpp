@@ -19,9 +19,10 @@ struct CodePageInfo {
 std::span<const CodePageInfo> KnownCodePages() noexcept;
 
 // The code page with this number, or null. 1252 and 65001 are the core's
-// own; the others escape as Windows' WideCharToMultiByte does with
-// WC_NO_BEST_FIT_CHARS: no best-fit or fallback mapping, a character
-// without a round-trip mapping has no bytes.
+// own. The other Windows ANSI code pages escape as Windows'
+// WideCharToMultiByte does with WC_NO_BEST_FIT_CHARS: no best-fit or
+// fallback mapping, a character without a round-trip mapping has no bytes.
+// The rest escape as the standard's encoders (pelmet/encoders.hpp) write.
 const CodePage* CodePageByNumber(unsigned number);
 
 }  // namespace pelmet::encodings

@@ -1,21 +1,15 @@
-// Page bytes in a declared encoding to the core's text, as browsers decode
-// them (the WHATWG Encoding Standard's decoders).
+// Page bytes in a declared encoding to the core's text: the core's decoders
+// (pelmet/decoders.hpp), large single-byte pages on several threads.
 #pragma once
 
 #include <string_view>
 
+#include "pelmet/charset_labels.hpp"
 #include "pelmet/text.hpp"
 
 namespace pelmet::encodings {
 
-// Whether DecodePage reads the encoding of this name (as
-// pelmet/charset_labels.hpp names them). UTF-8 and UTF-16 are not among
-// them: their readers are the tool's own.
-bool DecodesEncoding(std::string_view name) noexcept;
-
-// The text of `bytes` in the named encoding: every byte sequence the
-// encoding does not define becomes one U+FFFD. Single-byte encodings are
-// decoded through a table of 256 entries, on several threads when large.
-Text DecodePage(std::string_view bytes, std::string_view name);
+// The text of `bytes` in `charset`, as pelmet::Decode gives it.
+Text DecodePage(std::string_view bytes, const Charset& charset);
 
 }  // namespace pelmet::encodings
