@@ -17,7 +17,7 @@ source "$root/scripts/lib/packages.sh"
 source "$root/scripts/lib/host.sh"
 source "$root/scripts/lib/web_test_server.sh"
 ensure_packages wine wine64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev \
-  cmake ninja-build python3 locales libicu-dev openssl
+  cmake ninja-build python3 locales openssl
 # Each suite names its loader: once wine32 is installed, Debian's `wine`
 # wrapper (and `wineboot` and `winepath`, which go through it) always starts
 # the 32-bit loader, which cannot run at all on a host without 32-bit support.

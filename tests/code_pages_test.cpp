@@ -3,6 +3,7 @@
 // multi-byte one at the bytes its index places them; and to Windows' own
 // tables where the ANSI code pages part from the standard.
 #include "pelmet/encodings/code_pages.hpp"
+#include "pelmet/code_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include "pelmet/charset_labels.hpp"
 #include "support/encoding_standard.hpp"
 
-namespace pelmet::encodings {
+namespace pelmet {
+using encodings::CodePageInfo;
+using encodings::KnownCodePages;
 namespace {
 
 using testing_support::IsSingleByte;
@@ -43,7 +46,7 @@ std::string CodePointName(char32_t codePoint) {
 // The bytes code page `number` escapes the character in, or nullopt when it
 // has none.
 std::optional<std::string> Escaped(unsigned number, char32_t codePoint) {
-  const CodePage* codePage = CodePageByNumber(number);
+  const CodePage* codePage = BuiltInCodePage(number);
   if (!codePage) return std::nullopt;
   std::string bytes;
   if (!codePage->Encode(codePoint, bytes)) return std::nullopt;
@@ -68,9 +71,12 @@ TEST(CodePages, EachIsTheCodePageOfItsEncoding) {
     ASSERT_NE(charset, nullptr) << info.name;
     EXPECT_EQ(charset->name, info.name);
     EXPECT_EQ(charset->codePage, info.number);
-    EXPECT_NE(CodePageByNumber(info.number), nullptr);
+    EXPECT_NE(BuiltInCodePage(info.number), nullptr);
   }
-  EXPECT_EQ(CodePageByNumber(12345), nullptr);
+  EXPECT_EQ(BuiltInCodePage(12345), nullptr);
+  // UTF-16 pages and replacement ones send UTF-8; ISO-2022-JP's characters
+  // do not stand on their own.
+  for (const unsigned none : {0u, 1200u, 1201u, 50220u}) EXPECT_EQ(BuiltInCodePage(none), nullptr) << none;
 }
 
 // For every single-byte encoding of the standard: its label's code page is
@@ -251,22 +257,30 @@ TEST(CodePages, EveryCodePageIsCheckedAgainstItsEncoding) {
   }
 }
 
-// Windows' code pages keep some bytes the standard leaves undefined (or
-// gives other characters) through private-use characters, and have no bytes
-// for some of ICU's mappings: their tables, as Windows has them.
+// Where Windows' tables part from the standard's, Windows' hold: bytes it
+// leaves undefined yet round-trips through private-use characters, its
+// end-user-defined areas, characters it has not (GB18030's additions to GBK,
+// Big5's extensions, Shift_JIS's yen, overline and minus), and GBK's and
+// Big5's characters at other bytes. As Windows' own conversion gives them.
 TEST(CodePages, WindowsOwnMappingsOfTheAnsiCodePages) {
   const struct {
     unsigned codePage;
     char32_t codePoint;
     const char* bytes;  // "nothing": Windows has none
   } cases[] = {
-      {874, 0xF8C1, "DB"},       {874, 0xF8C8, "FF"},      {874, 0x0E01, "A1"},
-      {932, 0x0080, "80"},       {932, 0xF86F, "nothing"}, {932, 0xF8F0, "A0"},      {932, 0xF8F1, "FD"},
-      {932, 0xF8F2, "FE"},       {932, 0xF8F3, "FF"},      {1253, 0x00AA, "nothing"}, {1253, 0xF8F9, "AA"},
-      {1253, 0xF8FA, "D2"},      {1253, 0xF8FB, "FF"},     {1255, 0x05BA, "CA"},      {1255, 0xF88D, "D9"},
-      {1255, 0xF88E, "DA"},      {1255, 0xF88F, "DB"},     {1255, 0xF890, "DC"},      {1255, 0xF891, "DD"},
-      {1255, 0xF892, "DE"},      {1255, 0xF893, "DF"},     {1255, 0xF894, "FB"},      {1255, 0xF895, "FC"},
-      {1255, 0xF896, "FF"},      {1257, 0xF8FC, "A1"},     {1257, 0xF8FD, "A5"},
+      {874, 0xF8C1, "DB"},      {874, 0xF8C8, "FF"},      {874, 0x0E01, "A1"},
+      {932, 0x0080, "80"},      {932, 0xF86F, "nothing"}, {932, 0xF8F0, "A0"},      {932, 0xF8F3, "FF"},
+      {932, 0x00A5, "nothing"}, {932, 0x203E, "nothing"}, {932, 0x2212, "nothing"}, {932, 0xFF0D, "817C"},
+      {932, 0xE000, "F040"},    {932, 0xE757, "F9FC"},
+      {936, 0xE5E5, "A3A0"},    {936, 0x3000, "A1A1"},    {936, 0xFE10, "nothing"}, {936, 0xE78D, "A6D9"},
+      {936, 0x1E3F, "nothing"}, {936, 0x20AC, "80"},      {936, 0x10000, "nothing"},
+      {949, 0x0080, "80"},      {949, 0xAC00, "B0A1"},    {949, 0xE000, "C9A1"},    {949, 0xE05E, "FEA1"},
+      {950, 0x0080, "80"},      {950, 0x2400, "nothing"}, {950, 0x43F0, "nothing"}, {950, 0x4EDD, "C969"},
+      {950, 0x5341, "A451"},    {950, 0x2550, "F9F9"},    {950, 0xE000, "FA40"},    {950, 0xEEB8, "8140"},
+      {950, 0xF6B1, "C6A1"},
+      {1253, 0x00AA, "nothing"}, {1253, 0xF8F9, "AA"},    {1253, 0xF8FB, "FF"},
+      {1255, 0x05BA, "CA"},     {1255, 0xF88D, "D9"},     {1255, 0xF896, "FF"},
+      {1257, 0xF8FC, "A1"},     {1257, 0xF8FD, "A5"},
   };
   for (const auto& c : cases) {
     const auto bytes = Escaped(c.codePage, c.codePoint);
@@ -275,4 +289,4 @@ TEST(CodePages, WindowsOwnMappingsOfTheAnsiCodePages) {
 }
 
 }  // namespace
-}  // namespace pelmet::encodings
+}  // namespace pelmet

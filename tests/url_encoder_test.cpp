@@ -189,11 +189,13 @@ TEST(UrlEncoder, LongMixedText) {
   EXPECT_EQ(Encode(input), expected);
 }
 
-TEST(BuiltInCodePage, KnowsWindows1252AndUtf8Only) {
+TEST(BuiltInCodePage, OneForEachNumber) {
   EXPECT_EQ(BuiltInCodePage(1252), &Windows1252());
   EXPECT_EQ(BuiltInCodePage(65001), &Utf8());
-  EXPECT_EQ(BuiltInCodePage(932), nullptr);
+  EXPECT_EQ(BuiltInCodePage(932), BuiltInCodePage(932));
+  EXPECT_NE(BuiltInCodePage(932), nullptr);
   EXPECT_EQ(BuiltInCodePage(0), nullptr);
+  EXPECT_EQ(BuiltInCodePage(12345), nullptr);
 }
 
 TEST(CodePage, Utf8RefusesSurrogatesAndValuesBeyondUnicode) {

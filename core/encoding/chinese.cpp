@@ -87,7 +87,7 @@ char16_t* DecodeGb18030(std::string_view bytes, char16_t* out) noexcept {
     } else {
       out = PutPair(bytes, i, out, [&](unsigned trail) -> char32_t {
         if (!InRange(trail, 0x40, 0x7E) && !InRange(trail, 0x80, 0xFE)) return 0;
-        return IndexCodePoint(index, (first - 0x81) * 190 + trail - (trail < 0x7F ? 0x40 : 0x41));
+        return IndexCodePoint(index, GbkPairPointer(first, trail));
       });
     }
   }
@@ -113,9 +113,7 @@ bool EncodeGb18030(char32_t codePoint, bool isGbk, std::string& out) {
     return true;
   }
   if (const auto pointer = Gb18030Pointer(codePoint)) {
-    const unsigned trail = *pointer % 190;
-    PutByte(out, *pointer / 190 + 0x81);
-    PutByte(out, trail + (trail < 0x3F ? 0x40 : 0x41));
+    PutGbkPair(out, *pointer);
     return true;
   }
   if (isGbk) return false;
@@ -143,7 +141,7 @@ char16_t* DecodeBig5(std::string_view bytes, char16_t* out) noexcept {
     }
     auto pointerOf = [lead](unsigned trail) -> std::optional<unsigned> {
       if (!InRange(trail, 0x40, 0x7E) && !InRange(trail, 0xA1, 0xFE)) return std::nullopt;
-      return (lead - 0x81) * 157 + trail - (trail < 0x7F ? 0x40 : 0x62);
+      return Big5PairPointer(lead, trail);
     };
     // Four pointers are a letter and a combining mark each: two characters.
     if (const auto pointer = i < bytes.size() ? pointerOf(ByteAt(bytes, i)) : std::nullopt;
@@ -168,9 +166,7 @@ bool EncodeBig5(char32_t codePoint, std::string& out) {
   }
   const auto pointer = Big5Pointer(codePoint);
   if (!pointer) return false;
-  const unsigned trail = *pointer % 157;
-  PutByte(out, *pointer / 157 + 0x81);
-  PutByte(out, trail + (trail < 0x3F ? 0x40 : 0x62));
+  PutBig5Pair(out, *pointer);
   return true;
 }
 

@@ -51,6 +51,39 @@ char16_t* PutPair(std::string_view bytes, std::size_t& at, char16_t* out, Lookup
   return out;
 }
 
+// How the double-byte encodings lay their indexes out over lead and trail
+// bytes: the pointer of a pair (whose bytes are in the encoding's ranges),
+// and the pair of a pointer.
+inline unsigned ShiftJisPairPointer(unsigned lead, unsigned trail) noexcept {
+  return (lead - (lead < 0xA0 ? 0x81 : 0xC1)) * 188 + trail - (trail < 0x7F ? 0x40 : 0x41);
+}
+inline void PutShiftJisPair(std::string& out, unsigned pointer) {
+  const unsigned lead = pointer / 188, trail = pointer % 188;
+  PutByte(out, lead + (lead < 0x1F ? 0x81 : 0xC1));
+  PutByte(out, trail + (trail < 0x3F ? 0x40 : 0x41));
+}
+inline unsigned GbkPairPointer(unsigned lead, unsigned trail) noexcept {
+  return (lead - 0x81) * 190 + trail - (trail < 0x7F ? 0x40 : 0x41);
+}
+inline void PutGbkPair(std::string& out, unsigned pointer) {
+  const unsigned trail = pointer % 190;
+  PutByte(out, pointer / 190 + 0x81);
+  PutByte(out, trail + (trail < 0x3F ? 0x40 : 0x41));
+}
+inline unsigned Big5PairPointer(unsigned lead, unsigned trail) noexcept {
+  return (lead - 0x81) * 157 + trail - (trail < 0x7F ? 0x40 : 0x62);
+}
+inline void PutBig5Pair(std::string& out, unsigned pointer) {
+  const unsigned trail = pointer % 157;
+  PutByte(out, pointer / 157 + 0x81);
+  PutByte(out, trail + (trail < 0x3F ? 0x40 : 0x62));
+}
+inline unsigned EucKrPairPointer(unsigned lead, unsigned trail) noexcept { return (lead - 0x81) * 190 + trail - 0x41; }
+inline void PutEucKrPair(std::string& out, unsigned pointer) {
+  PutByte(out, pointer / 190 + 0x81);
+  PutByte(out, pointer % 190 + 0x41);
+}
+
 char16_t* DecodeShiftJis(std::string_view bytes, char16_t* out) noexcept;
 char16_t* DecodeEucJp(std::string_view bytes, char16_t* out) noexcept;
 char16_t* DecodeIso2022Jp(std::string_view bytes, char16_t* out) noexcept;

@@ -25,7 +25,7 @@ char16_t* DecodeShiftJis(std::string_view bytes, char16_t* out) noexcept {
     } else if (InRange(byte, 0x81, 0x9F) || InRange(byte, 0xE0, 0xFC)) {
       out = PutPair(bytes, i, out, [&](unsigned trail) -> char32_t {
         if (!InRange(trail, 0x40, 0x7E) && !InRange(trail, 0x80, 0xFC)) return 0;
-        const unsigned pointer = (byte - (byte < 0xA0 ? 0x81 : 0xC1)) * 188 + trail - (trail < 0x7F ? 0x40 : 0x41);
+        const unsigned pointer = ShiftJisPairPointer(byte, trail);
         // Windows' end-user-defined characters, kept by every browser.
         if (InRange(pointer, 8836, 10715)) return 0xE000 - 8836 + pointer;
         return IndexCodePoint(index, pointer);
@@ -163,9 +163,7 @@ bool EncodeShiftJis(char32_t codePoint, std::string& out) {
   }
   const auto pointer = ShiftJisPointer(codePoint == 0x2212 ? 0xFF0D : codePoint);
   if (!pointer) return false;
-  const unsigned lead = *pointer / 188, trail = *pointer % 188;
-  PutByte(out, lead + (lead < 0x1F ? 0x81 : 0xC1));
-  PutByte(out, trail + (trail < 0x3F ? 0x40 : 0x41));
+  PutShiftJisPair(out, *pointer);
   return true;
 }
 

@@ -13,7 +13,7 @@ char16_t* DecodeEucKr(std::string_view bytes, char16_t* out) noexcept {
       *out++ = static_cast<char16_t>(lead);
     } else if (InRange(lead, 0x81, 0xFE)) {
       out = PutPair(bytes, i, out, [&](unsigned trail) -> char32_t {
-        return InRange(trail, 0x41, 0xFE) ? IndexCodePoint(index, (lead - 0x81) * 190 + trail - 0x41) : 0;
+        return InRange(trail, 0x41, 0xFE) ? IndexCodePoint(index, EucKrPairPointer(lead, trail)) : 0;
       });
     } else {
       *out++ = kReplacement;
@@ -29,8 +29,7 @@ bool EncodeEucKr(char32_t codePoint, std::string& out) {
   }
   const auto pointer = EucKrPointer(codePoint);
   if (!pointer) return false;
-  PutByte(out, *pointer / 190 + 0x81);
-  PutByte(out, *pointer % 190 + 0x41);
+  PutEucKrPair(out, *pointer);
   return true;
 }
 

@@ -13,7 +13,7 @@
 #include "http/form_submission.hpp"
 #include "pages/page_encoding.hpp"
 #include "pages/page_loading.hpp"
-#include "pelmet/encodings/code_pages.hpp"
+#include "pelmet/code_page.hpp"
 
 namespace pelmet::tool {
 
@@ -47,7 +47,7 @@ WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool sh
   const std::vector<TextView> blocks = FindFormBlocks(page.text);
   const unsigned codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
   std::variant<ChosenForm, std::string> chosen =
-      ChooseForm(blocks, options, *encodings::CodePageByNumber(codePage), shown, warning);
+      ChooseForm(blocks, options, *BuiltInCodePage(codePage), shown, warning);
   if (const std::string* error = std::get_if<std::string>(&chosen)) throw PageError(kPageFailed, *error);
   ChosenForm& form = std::get<ChosenForm>(chosen);
   if (!form.read.verdict.Accepted())

@@ -10,7 +10,7 @@
 #include "forms/form_choice.hpp"
 #include "output/form_description.hpp"
 #include "output/page_output.hpp"
-#include "pelmet/encodings/code_pages.hpp"
+#include "pelmet/code_page.hpp"
 
 namespace pelmet::tool {
 
@@ -50,7 +50,7 @@ std::optional<std::string> Describe(PageWork& work, TextView text, const Options
                                     unsigned threads, std::string& out,
                                     const std::function<void(std::string&)>& drain) {
   const std::vector<TextView> blocks = FindFormBlocks(text);
-  const CodePage& codePage = *encodings::CodePageByNumber(work.codePage);
+  const CodePage& codePage = *BuiltInCodePage(work.codePage);
   PageOutput page(options.layout, work.name);
   page.Begin(out, work.encoding, work.codePage);
   if (options.form) {

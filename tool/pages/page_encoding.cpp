@@ -12,7 +12,7 @@
 #include "io/mapped_file.hpp"
 #include "io/utf16.hpp"
 #include "io/utf8.hpp"
-#include "pelmet/encodings/code_pages.hpp"
+#include "pelmet/code_page.hpp"
 #include "pelmet/encodings/page_decoder.hpp"
 
 namespace pelmet::tool {
@@ -27,7 +27,7 @@ std::optional<ByteOrder> Utf16Order(const Charset& charset) noexcept {
   return std::nullopt;
 }
 
-bool HasCodePage(unsigned number) { return encodings::CodePageByNumber(number) != nullptr; }
+bool HasCodePage(unsigned number) { return BuiltInCodePage(number) != nullptr; }
 
 }  // namespace
 

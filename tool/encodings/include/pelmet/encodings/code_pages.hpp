@@ -5,7 +5,6 @@
 #include <span>
 #include <string_view>
 
-#include "pelmet/code_page.hpp"
 
 namespace pelmet::encodings {
 
@@ -15,14 +14,8 @@ struct CodePageInfo {
   bool windowsAnsi;         // a Windows system's ANSI code page: Windows' own conversion decides
 };
 
-// Every code page known here, in ascending order of number.
+// Every code page known here, in ascending order of number: the ones
+// pelmet::BuiltInCodePage gives.
 std::span<const CodePageInfo> KnownCodePages() noexcept;
-
-// The code page with this number, or null. 1252 and 65001 are the core's
-// own. The other Windows ANSI code pages escape as Windows'
-// WideCharToMultiByte does with WC_NO_BEST_FIT_CHARS: no best-fit or
-// fallback mapping, a character without a round-trip mapping has no bytes.
-// The rest escape as the standard's encoders (pelmet/encoders.hpp) write.
-const CodePage* CodePageByNumber(unsigned number);
 
 }  // namespace pelmet::encodings
