@@ -1,50 +1,76 @@
-// A page in a single-byte encoding beside the same page in UTF-8: reading
-// it in its encoding should take at most twice the UTF-8 time.
+// Pages in legacy encodings beside the same text in UTF-8: a single-byte
+// page should read at most as slowly as UTF-8 (it is one table lookup a
+// byte, on several threads), and each multi-byte decoder is timed on a page
+// of its own script (docs/performance.md has the figures).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
 
+#include "pelmet/charset_labels.hpp"
+#include "pelmet/encoders.hpp"
 #include "pelmet/encodings/page_decoder.hpp"
 #include "utf8.hpp"
 
 namespace pelmet::bench {
 namespace {
 
-// One Cyrillic paragraph, in windows-1251 and in UTF-8.
-constexpr std::string_view kWindows1251Paragraph =
-    "<p class=\"note\">\xCC\xEE\xF1\xEA\xE2\xE0 \xE8 \xEF\xEE\xF7\xF2\xE0: <a href=\"/x?a=1\">\xF1\xF1\xFB\xEB\xEA\xE0</a>.</p>\n";
-constexpr std::string_view kUtf8Paragraph =
-    "<p class=\"note\">\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xD0\xB8 \xD0\xBF\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0: "
-    "<a href=\"/x?a=1\">\xD1\x81\xD1\x81\xD1\x8B\xD0\xBB\xD0\xBA\xD0\xB0</a>.</p>\n";
-// Paragraphs in a page: about 10 MB in windows-1251.
-constexpr std::size_t kParagraphs = (std::size_t{10} << 20) / kWindows1251Paragraph.size();
+constexpr std::size_t kPageBytes = std::size_t{10} << 20;
 
-std::string Page(std::string_view paragraph) {
+// One paragraph of markup around text in the script of the encoding.
+std::u32string Paragraph(std::u32string_view text) {
+  return U"<p class=\"note\">" + std::u32string(text) + U": <a href=\"/x?a=1\">" + std::u32string(text.substr(0, 4)) +
+         U"</a>.</p>\n";
+}
+
+// About kPageBytes of paragraphs, in `encoding`.
+std::string Page(std::string_view encoding, std::u32string_view text) {
+  const std::u32string paragraph = Paragraph(text);
+  std::string one;
+  Encoder encoder(*CharsetByLabel(encoding));
+  for (const char32_t c : paragraph) encoder.Encode(c, one);
+  encoder.Finish(one);
   std::string page;
-  page.reserve(paragraph.size() * kParagraphs);
-  for (std::size_t i = 0; i < kParagraphs; ++i) page += paragraph;
+  page.reserve(kPageBytes + one.size());
+  while (page.size() < kPageBytes) page += one;
   return page;
 }
 
-void BM_ReadWindows1251Page(benchmark::State& state) {
-  static const std::string bytes = Page(kWindows1251Paragraph);
-  for (auto _ : state) {
-    const Text text = encodings::DecodePage(bytes, *CharsetByLabel("windows-1251"));
-    benchmark::DoNotOptimize(text.data());
-  }
-}
-BENCHMARK(BM_ReadWindows1251Page)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr std::u32string_view kCyrillic = U"\u041C\u043E\u0441\u043A\u0432\u0430 \u0438 \u043F\u043E\u0447\u0442\u0430";
+constexpr std::u32string_view kJapanese = U"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0\u3068\u30AB\u30BF\u30AB\u30CA";
+constexpr std::u32string_view kChinese = U"\u4E2D\u6587\u7684\u7F51\u9875\u548C\u8868\u683C\u63D0\u4EA4";
+constexpr std::u32string_view kTraditional = U"\u4E2D\u6587\u7684\u7DB2\u9801\u548C\u8868\u683C\u63D0\u4EA4";
+constexpr std::u32string_view kKorean = U"\uD55C\uAD6D\uC5B4 \uC6F9 \uD398\uC774\uC9C0\uC640 \uC591\uC2DD";
 
-// The same text in UTF-8, decoded as the tool decodes a page on its own.
+void ReadPage(benchmark::State& state, std::string_view encoding, std::u32string_view text) {
+  const std::string bytes = Page(encoding, text);
+  const Charset& charset = *CharsetByLabel(encoding);
+  for (auto _ : state) {
+    const Text decoded = encodings::DecodePage(bytes, charset);
+    benchmark::DoNotOptimize(decoded.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+// UTF-8 as the tool reads a page on its own (the same decoder, on threads).
 void BM_ReadSamePageInUtf8(benchmark::State& state) {
-  static const std::string bytes = Page(kUtf8Paragraph);
+  const std::string bytes = Page("utf-8", kCyrillic);
   for (auto _ : state) {
     const Text text = tool::DecodeUtf8(bytes);
     benchmark::DoNotOptimize(text.data());
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ReadSamePageInUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_CAPTURE(ReadPage, windows-1251, "windows-1251", kCyrillic)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadPage, shift_jis, "shift_jis", kJapanese)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadPage, euc-jp, "euc-jp", kJapanese)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadPage, iso-2022-jp, "iso-2022-jp", kJapanese)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadPage, gbk, "gbk", kChinese)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadPage, gb18030, "gb18030", kChinese)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadPage, big5, "big5", kTraditional)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadPage, euc-kr, "euc-kr", kKorean)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace pelmet::bench

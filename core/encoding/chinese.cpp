@@ -144,10 +144,10 @@ char16_t* DecodeBig5(std::string_view bytes, char16_t* out) noexcept {
       return Big5PairPointer(lead, trail);
     };
     // Four pointers are a letter and a combining mark each: two characters.
-    if (const auto pointer = i < bytes.size() ? pointerOf(ByteAt(bytes, i)) : std::nullopt;
-        pointer == 1133u || pointer == 1135u || pointer == 1164u || pointer == 1166u) {
-      *out++ = *pointer < 1164 ? 0x00CA : 0x00EA;
-      *out++ = *pointer == 1133 || *pointer == 1164 ? 0x0304 : 0x030C;
+    const unsigned pair = i < bytes.size() ? pointerOf(ByteAt(bytes, i)).value_or(0) : 0;
+    if (pair == 1133 || pair == 1135 || pair == 1164 || pair == 1166) {
+      *out++ = pair < 1164 ? 0x00CA : 0x00EA;
+      *out++ = pair == 1133 || pair == 1164 ? 0x0304 : 0x030C;
       ++i;
       continue;
     }

@@ -30,7 +30,7 @@ bool UsesUtf8(const Charset& charset) noexcept {
 
 }  // namespace
 
-Encoder::Encoder(const Charset& charset) noexcept : charset_(&charset) {}
+Encoder::Encoder(const Charset& charset) noexcept : charset_(&charset), singleByteTable_(SingleByteTableOf(charset)) {}
 
 bool Encoder::Encode(char32_t codePoint, std::string& out) {
   if (unicode::IsSurrogate(codePoint) || codePoint > 0x10FFFF) return false;  // no character
@@ -40,7 +40,7 @@ bool Encoder::Encode(char32_t codePoint, std::string& out) {
     case Codec::Utf16Be:
     case Codec::Replacement: unicode::AppendUtf8(out, codePoint); return true;
     case Codec::SingleByte:
-    case Codec::XUserDefined: return EncodeSingleByte(codePoint, *SingleByteTableOf(*charset_), out);
+    case Codec::XUserDefined: return EncodeSingleByte(codePoint, *singleByteTable_, out);
     case Codec::Gbk: return codecs::EncodeGb18030(codePoint, true, out);
     case Codec::Gb18030: return codecs::EncodeGb18030(codePoint, false, out);
     case Codec::Big5: return codecs::EncodeBig5(codePoint, out);

@@ -2,6 +2,7 @@
 // every encoding of pelmet/charset_labels.hpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ class Encoder {
 
  private:
   const Charset* charset_;
+  const std::array<char16_t, 256>* singleByteTable_;  // a single-byte encoding's, else null
   std::uint8_t iso2022JpState_ = 0;  // ISO-2022-JP's shift: ASCII, Roman or JIS X 0208
 };
 
