@@ -143,13 +143,16 @@ char16_t* DecodeBig5(std::string_view bytes, char16_t* out) noexcept {
       if (!InRange(trail, 0x40, 0x7E) && !InRange(trail, 0xA1, 0xFE)) return std::nullopt;
       return Big5PairPointer(lead, trail);
     };
-    // Four pointers are a letter and a combining mark each: two characters.
-    const unsigned pair = i < bytes.size() ? pointerOf(ByteAt(bytes, i)).value_or(0) : 0;
-    if (pair == 1133 || pair == 1135 || pair == 1164 || pair == 1166) {
-      *out++ = pair < 1164 ? 0x00CA : 0x00EA;
-      *out++ = pair == 1133 || pair == 1164 ? 0x0304 : 0x030C;
-      ++i;
-      continue;
+    // Four pointers (lead byte 0x88) are a letter and a combining mark each:
+    // two characters.
+    if (lead == 0x88 && i < bytes.size()) {
+      const unsigned pair = pointerOf(ByteAt(bytes, i)).value_or(0);
+      if (pair == 1133 || pair == 1135 || pair == 1164 || pair == 1166) {
+        *out++ = pair < 1164 ? 0x00CA : 0x00EA;
+        *out++ = pair == 1133 || pair == 1164 ? 0x0304 : 0x030C;
+        ++i;
+        continue;
+      }
     }
     out = PutPair(bytes, i, out, [&](unsigned trail) -> char32_t {
       const auto pointer = pointerOf(trail);
