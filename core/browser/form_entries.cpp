@@ -1,0 +1,199 @@
+#include "pelmet/form_entries.hpp"
+
+#include <random>
+
+#include "pelmet/encoders.hpp"
+#include "text/ascii.hpp"
+#include "text/unicode.hpp"
+
+namespace pelmet {
+
+namespace {
+
+// Calls `visit` with each scalar value of `text`, a lone surrogate as U+FFFD.
+template <class Visit>
+void ForEachScalarValue(TextView text, Visit visit) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unicode::IsHighSurrogate(unit) && i + 1 < text.size() && unicode::IsLowSurrogate(text[i + 1])) {
+      visit(unicode::CombineSurrogates(unit, text[i + 1]));
+      ++i;
+    } else {
+      visit(unicode::IsSurrogate(unit) ? unicode::kReplacement : char32_t{unit});
+    }
+  }
+}
+
+// CR and LF alone, and CR LF, all as CR LF.
+Text WithCrLfNewlines(TextView text) {
+  Text out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      out += u"\r\n";
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The bytes of `text` in the encoding, as the standard's "encode" writes
+// them: a character the encoding cannot hold goes through the same encoder
+// as "&#N;".
+void AppendEncoded(TextView text, Encoder& encoder, std::string& out) {
+  ForEachScalarValue(text, [&](char32_t codePoint) {
+    if (encoder.Encode(codePoint, out)) return;
+    for (const char c : "&#" + std::to_string(encoder.ReportedAs(codePoint)) + ";") encoder.Encode(c, out);
+  });
+}
+
+std::string Encoded(TextView text, const Charset& encoding) {
+  Encoder encoder(encoding);
+  std::string out;
+  AppendEncoded(text, encoder, out);
+  encoder.Finish(out);
+  return out;
+}
+
+// Outside the urlencoded percent-encode set.
+bool KeptAsIs(unsigned char byte) noexcept {
+  return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '*' ||
+         byte == '-' || byte == '.' || byte == '_';
+}
+
+void AppendPercentEncoded(std::string_view bytes, std::string& out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == ' ') {
+      out += '+';
+    } else if (KeptAsIs(byte)) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+}
+
+// The URL standard's "percent-encode after encoding" with the urlencoded
+// set and spaces as "+": a character the encoding cannot hold becomes
+// "%26%23N%3B", written beside the encoder, not through it.
+void AppendUrlEncoded(TextView text, const Charset& encoding, std::string& out) {
+  Encoder encoder(encoding);
+  std::string bytes;
+  ForEachScalarValue(text, [&](char32_t codePoint) {
+    if (encoder.Encode(codePoint, bytes)) return;
+    AppendPercentEncoded(bytes, out);
+    bytes.clear();
+    out += "%26%23" + std::to_string(encoder.ReportedAs(codePoint)) + "%3B";
+  });
+  encoder.Finish(bytes);
+  AppendPercentEncoded(bytes, out);
+}
+
+TextView ValueOf(const FormEntry& entry) noexcept { return entry.file ? TextView(entry.file->name) : TextView(entry.value); }
+
+// A multipart header's name or file name: CR, LF and '"' escaped.
+Text EscapedForHeader(TextView text) {
+  Text out;
+  for (const char16_t c : text) {
+    if (c == u'\r')
+      out += u"%0D";
+    else if (c == u'\n')
+      out += u"%0A";
+    else if (c == u'"')
+      out += u"%22";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+FormEnctype ReadEnctype(const std::optional<Text>& attribute) {
+  if (!attribute) return FormEnctype::UrlEncoded;
+  if (EqualsLowerAscii(*attribute, "multipart/form-data")) return FormEnctype::Multipart;
+  if (EqualsLowerAscii(*attribute, "text/plain")) return FormEnctype::TextPlain;
+  return FormEnctype::UrlEncoded;
+}
+
+std::string_view EnctypeName(FormEnctype enctype) noexcept {
+  switch (enctype) {
+    case FormEnctype::Multipart: return "multipart/form-data";
+    case FormEnctype::TextPlain: return "text/plain";
+    case FormEnctype::UrlEncoded: break;
+  }
+  return "application/x-www-form-urlencoded";
+}
+
+std::string UrlEncodedEntries(std::span<const FormEntry> entries, const Charset& encoding) {
+  std::string out;
+  for (const FormEntry& entry : entries) {
+    if (!out.empty()) out += '&';
+    AppendUrlEncoded(WithCrLfNewlines(entry.name), encoding, out);
+    out += '=';
+    AppendUrlEncoded(WithCrLfNewlines(ValueOf(entry)), encoding, out);
+  }
+  return out;
+}
+
+std::string TextPlainEntries(std::span<const FormEntry> entries, const Charset& encoding) {
+  Text lines;
+  for (const FormEntry& entry : entries) {
+    lines += WithCrLfNewlines(entry.name);
+    lines += u'=';
+    lines += WithCrLfNewlines(ValueOf(entry));
+    lines += u"\r\n";
+  }
+  return Encoded(lines, encoding);
+}
+
+MultipartBody MultipartEntries(std::span<const FormEntry> entries, const Charset& encoding, std::string_view boundary) {
+  MultipartBody body;
+  body.contentType = "multipart/form-data; boundary=" + std::string(boundary);
+  std::string bytes;
+  for (const FormEntry& entry : entries) {
+    bytes += "--";
+    bytes += boundary;
+    bytes += "\r\nContent-Disposition: form-data; name=\"";
+    bytes += Encoded(EscapedForHeader(WithCrLfNewlines(entry.name)), encoding);
+    bytes += '"';
+    if (entry.file) {
+      bytes += "; filename=\"";
+      bytes += Encoded(EscapedForHeader(entry.file->name), encoding);
+      bytes += "\"\r\nContent-Type: ";
+      bytes += entry.file->type.empty() ? std::string("application/octet-stream") : entry.file->type;
+      bytes += "\r\n\r\n";
+      if (!entry.file->path.empty()) {
+        body.pieces.push_back({std::move(bytes), {}});
+        body.pieces.push_back({{}, entry.file->path});
+        bytes.clear();
+      }
+    } else {
+      bytes += "\r\n\r\n";
+      bytes += Encoded(WithCrLfNewlines(entry.value), encoding);
+    }
+    bytes += "\r\n";
+  }
+  bytes += "--";
+  bytes += boundary;
+  bytes += "--\r\n";
+  body.pieces.push_back({std::move(bytes), {}});
+  return body;
+}
+
+std::string NewMultipartBoundary() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string boundary = "----WebKitFormBoundary";
+  for (int i = 0; i < 16; ++i) boundary += kAlphabet[pick(device)];
+  return boundary;
+}
+
+}  // namespace pelmet
