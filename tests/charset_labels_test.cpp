@@ -96,6 +96,24 @@ TEST(CharsetLabels, LabelsAndTheirCodePages) {
   }
 }
 
+// Each encoding's name as the standard writes it, which a form's
+// "_charset_" field sends.
+TEST(CharsetLabels, StandardNamesAreWrittenAsTheStandardWritesThem) {
+  std::ifstream in(testing_support::EncodingStandardFile("encodings.json"));
+  ASSERT_TRUE(in);
+  std::size_t names = 0;
+  for (const auto& group : nlohmann::json::parse(in)) {
+    for (const auto& encoding : group.at("encodings")) {
+      const std::string written = encoding.at("name").get<std::string>();
+      const Charset* charset = CharsetByLabel(written);
+      ASSERT_NE(charset, nullptr) << written;
+      EXPECT_EQ(StandardName(*charset), written);
+      ++names;
+    }
+  }
+  EXPECT_EQ(names, Charsets().size());
+}
+
 TEST(CharsetLabels, UnknownLabels) {
   for (const char* label : {"", "utf-9", "windows-1251x", "x", "a-label-much-longer-than-any-known-one"})
     EXPECT_EQ(CharsetByLabel(label), nullptr) << label;

@@ -72,6 +72,15 @@ constexpr Label kLabels[] = {
 constexpr bool LabelBefore(const Label& a, const Label& b) noexcept { return a.label < b.label; }
 static_assert(std::is_sorted(std::begin(kLabels), std::end(kLabels), LabelBefore), "looked up by binary search");
 
+struct StandardSpelling {
+  std::string_view name;
+  std::string_view written;
+};
+
+constexpr StandardSpelling kStandardNames[] = {
+#include "tables/names.inc"
+};
+
 const Charset* ByName(std::string_view name) noexcept {
   for (const Charset& charset : kCharsets)
     if (charset.name == name) return &charset;
@@ -81,6 +90,12 @@ const Charset* ByName(std::string_view name) noexcept {
 }  // namespace
 
 std::span<const Charset> Charsets() noexcept { return kCharsets; }
+
+std::string_view StandardName(const Charset& charset) noexcept {
+  for (const StandardSpelling& spelling : kStandardNames)
+    if (spelling.name == charset.name) return spelling.written;
+  return charset.name;
+}
 
 const Charset* CharsetByLabel(std::string_view label) noexcept {
   label = TrimHtmlSpace(label);

@@ -4,7 +4,7 @@ data: its table of encodings and labels (encodings.json) and its indexes
 (index-NAME.txt). The tables are checked in, so that building needs neither
 the data nor this script.
 
-  generate.py STANDARD_DIR           rewrite labels.inc and indexes.cpp
+  generate.py STANDARD_DIR           rewrite labels.inc, names.inc and indexes.cpp
   generate.py STANDARD_DIR --check   exit 1 when either differs from what
                                      the data gives
 """
@@ -43,6 +43,14 @@ def labels_file(folder):
                    for group in groups for encoding in group["encodings"] for label in encoding["labels"])
     body = "".join('{"%s", "%s"},\n' % pair for pair in pairs)
     return ("// Every label of every encoding, in ascending order of label: {label, name}.\n" + body)
+
+
+def names_file(folder):
+    with open(os.path.join(folder, "encodings.json"), encoding="utf-8") as f:
+        groups = json.load(f)
+    names = sorted((e["name"].lower(), e["name"]) for g in groups for e in g["encodings"])
+    return ("// Every encoding's name as the standard writes it: {lower case, as written}.\n" +
+            "".join('{"%s", "%s"},\n' % pair for pair in names))
 
 
 def single_byte_names(folder):
@@ -86,7 +94,8 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     folder, check = sys.argv[1], "--check" in sys.argv[2:]
-    outputs = {"labels.inc": HEADER + labels_file(folder), "indexes.cpp": HEADER + indexes_file(folder)}
+    outputs = {"labels.inc": HEADER + labels_file(folder), "names.inc": HEADER + names_file(folder),
+               "indexes.cpp": HEADER + indexes_file(folder)}
     stale = []
     for name, text in outputs.items():
         path = os.path.join(HERE, name)

@@ -27,6 +27,10 @@ struct Charset {
 // table behind labels, names and code page numbers.
 std::span<const Charset> Charsets() noexcept;
 
+// The encoding's name as the standard writes it ("UTF-8", "Shift_JIS",
+// "windows-1251"): what a form's "_charset_" field sends.
+std::string_view StandardName(const Charset& charset) noexcept;
+
 // The encoding a label names (case and surrounding white space ignored),
 // or null for an unknown label.
 const Charset* CharsetByLabel(std::string_view label) noexcept;
