@@ -1,0 +1,114 @@
+// A page parsed as a browser parses it with scripting disabled (the HTML
+// standard's tree construction, 13.2.6), kept as far as form rules need it:
+// every element with its namespace, attributes and place in the tree, the
+// form each form-associated element was associated with by the parser, and
+// the text under option and textarea elements.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "browser/html_tokenizer.hpp"
+#include "browser/tag_names.hpp"
+#include "pelmet/text.hpp"
+
+namespace pelmet::browser {
+
+using NodeIndex = std::uint32_t;
+inline constexpr NodeIndex kNoNode = std::numeric_limits<NodeIndex>::max();
+
+// Comment and DocumentType nodes are kept only when everything is asked for.
+enum class NodeKind : std::uint8_t { Document, Element, Text, TemplateContents, Comment, DocumentType };
+enum class Namespace : std::uint8_t { Html, Svg, MathMl };
+
+struct Node {
+  NodeKind kind = NodeKind::Element;
+  Namespace ns = Namespace::Html;
+  // An element's tag as the tree rules name it (Tag::Other for any other
+  // name), from its lower-case name whatever its namespace: compare it
+  // together with `ns`.
+  Tag tag = Tag::Other;
+  NodeIndex parent = kNoNode;
+  NodeIndex firstChild = kNoNode;
+  NodeIndex lastChild = kNoNode;
+  NodeIndex previousSibling = kNoNode;
+  NodeIndex nextSibling = kNoNode;
+  // A template element's contents: a TemplateContents node outside the tree
+  // (no parent), as the DOM keeps them.
+  NodeIndex templateContents = kNoNode;
+  // The form element the parser associated this form-associated element
+  // with through its form element pointer; kNoNode when it did not.
+  NodeIndex parserForm = kNoNode;
+  // Where its start tag begins in the page text: for an element the parser
+  // implied (html, tbody), where the token that implied it begins; a
+  // formatting element the parser opens again keeps its start tag's; for
+  // text, where its first characters are.
+  std::size_t position = 0;
+  // An element's local name: lower-cased for HTML elements, with the
+  // standard's case for SVG (foreignObject) and MathML; a DocumentType's name.
+  Text name;
+  // An element's, in source order. SVG and MathML attributes have the
+  // standard's case (viewBox, definitionURL); namespaced ones keep their
+  // qualified name (xlink:href, xml:lang, xmlns:xlink).
+  std::vector<Attribute> attributes;
+  // A Text node's characters (kept under option and textarea elements only,
+  // unless everything is kept); a Comment's text.
+  Text data;
+
+  bool Is(Tag htmlTag) const noexcept { return kind == NodeKind::Element && ns == Namespace::Html && tag == htmlTag; }
+};
+
+// The mode the DOCTYPE (or its absence) puts the document in.
+enum class DocumentMode : std::uint8_t { NoQuirks, LimitedQuirks, Quirks };
+
+class Document {
+ public:
+  // The document node is node 0.
+  static constexpr NodeIndex kRoot = 0;
+
+  const Node& operator[](NodeIndex index) const noexcept { return nodes_[index]; }
+  std::span<const Node> Nodes() const noexcept { return nodes_; }
+  DocumentMode Mode() const noexcept { return mode_; }
+  // The DOCTYPE's identifiers, when one was kept.
+  const Text& PublicId() const noexcept { return publicId_; }
+  const Text& SystemId() const noexcept { return systemId_; }
+
+  // For the tree builder.
+  std::vector<Node>& MutableNodes() noexcept { return nodes_; }
+  void SetMode(DocumentMode mode) noexcept { mode_ = mode; }
+  void SetDoctypeIds(Text publicId, Text systemId) {
+    publicId_ = std::move(publicId);
+    systemId_ = std::move(systemId);
+  }
+
+ private:
+  std::vector<Node> nodes_;
+  DocumentMode mode_ = DocumentMode::NoQuirks;
+  Text publicId_;
+  Text systemId_;
+};
+
+// What the tree keeps beside its elements.
+enum class Keep : std::uint8_t {
+  FormText,    // Text nodes under option and textarea elements only
+  Everything,  // every Text node, Comment and the DocumentType, as the DOM has them
+};
+
+// A page whose tree would hold more nodes than the page has characters
+// (plus 65,536): only markup built to multiply formatting elements, which
+// the standard recreates after each place they were closed, comes to that.
+class DocumentTooLarge : public std::length_error {
+ public:
+  DocumentTooLarge() : std::length_error("the page's tree would hold more nodes than it has characters") {}
+};
+
+// Parses `page` as the HTML standard's tree construction does for a
+// document with scripting disabled (noscript content is markup). Throws
+// DocumentTooLarge.
+Document ParseDocument(TextView page, Keep keep = Keep::FormText);
+
+}  // namespace pelmet::browser

@@ -1,0 +1,611 @@
+#include "browser/tree_builder.hpp"
+
+#include <stdexcept>
+
+#include "text/ascii.hpp"
+
+namespace pelmet::browser {
+namespace {
+
+// A tree of more nodes than this per unit of page text plus this many comes
+// only from markup built to multiply formatting elements (the standard
+// recreates them for every run of text they were closed before); reading
+// stops there instead of filling the memory.
+constexpr std::size_t kSpareNodes = 1 << 16;
+
+bool HasAttribute(const Node& node, TextView name) noexcept {
+  for (const Attribute& attribute : node.attributes)
+    if (attribute.name == name) return true;
+  return false;
+}
+
+bool IsFormAssociated(Tag tag) noexcept {
+  switch (tag) {
+    case Tag::Button: case Tag::Fieldset: case Tag::Input: case Tag::Object: case Tag::Output:
+    case Tag::Select: case Tag::Textarea: case Tag::Img:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TreeBuilder::TreeBuilder(TextView page, Keep keep)
+    : page_(page),
+      keep_(keep),
+      tokenizer_(page),
+      nodes_(document_.MutableNodes()),
+      open_(slotOfNode_),
+      formatting_(document_.MutableNodes(), inFormattingList_) {
+  // Elements come about one in 30 to 40 units of a typical page. Room never
+  // used is never touched, while growing moves every node.
+  nodes_.reserve(page.size() / 24 + 16);
+  info_.reserve(page.size() / 24 + 16);
+}
+
+Document TreeBuilder::Run() {
+  const NodeIndex root = NewNode(NodeKind::Document);
+  info_[root].root = root;
+  while (!done_) {
+    tokenizer_.Next(token_);
+    tag_ = token_.kind == TokenKind::StartTag || token_.kind == TokenKind::EndTag ? TagOf(token_.name) : Tag::Other;
+    if (token_.kind == TokenKind::Characters) {
+      text_ = token_.data;
+      if (skipNewline_ && !text_.empty() && text_.front() == u'\n') text_.remove_prefix(1);
+      skipNewline_ = false;
+      if (text_.empty()) continue;
+    } else {
+      skipNewline_ = false;
+    }
+    Dispatch();
+    UpdateTokenizer();
+  }
+  FinishTree();
+  return std::move(document_);
+}
+
+// --- The dispatcher.
+
+bool TreeBuilder::InForeignContent() const {
+  if (open_.Empty() || token_.kind == TokenKind::EndOfFile) return false;
+  const Slot top = open_.Top();
+  const Namespace ns = open_.NamespaceOf(top);
+  if (ns == Namespace::Html) return false;
+  const NodeIndex node = open_.NodeAt(top);
+  const Tag tag = nodes_[node].tag;
+  const bool startTag = token_.kind == TokenKind::StartTag;
+  const bool characters = token_.kind == TokenKind::Characters;
+  if (ns == Namespace::MathMl &&
+      (tag == Tag::Mi || tag == Tag::Mo || tag == Tag::Mn || tag == Tag::Ms || tag == Tag::Mtext)) {
+    if (startTag && tag_ != Tag::Mglyph && tag_ != Tag::Malignmark) return false;
+    if (characters) return false;
+  }
+  if (ns == Namespace::MathMl && tag == Tag::AnnotationXml && startTag && tag_ == Tag::Svg) return false;
+  if (info_[node].htmlIntegrationPoint && (startTag || characters)) return false;
+  return true;
+}
+
+void TreeBuilder::Dispatch() {
+  if (InForeignContent()) {
+    ForeignContent();
+    return;
+  }
+  Process(mode_);
+}
+
+void TreeBuilder::Process(Mode mode) {
+  if (Handle(mode)) return;
+  while (!Handle(mode_)) {
+  }
+}
+
+bool TreeBuilder::Handle(Mode mode) {
+  switch (mode) {
+    case Mode::Initial: return InitialMode();
+    case Mode::BeforeHtml: return BeforeHtmlMode();
+    case Mode::BeforeHead: return BeforeHeadMode();
+    case Mode::InHead: return InHeadMode();
+    case Mode::InHeadNoscript: return InHeadNoscriptMode();
+    case Mode::AfterHead: return AfterHeadMode();
+    case Mode::InBody: return InBodyMode();
+    case Mode::Text: return TextMode();
+    case Mode::InTable: return InTableMode();
+    case Mode::InTableText: return InTableTextMode();
+    case Mode::InCaption: return InCaptionMode();
+    case Mode::InColumnGroup: return InColumnGroupMode();
+    case Mode::InTableBody: return InTableBodyMode();
+    case Mode::InRow: return InRowMode();
+    case Mode::InCell: return InCellMode();
+    case Mode::InTemplate: return InTemplateMode();
+    case Mode::AfterBody: return AfterBodyMode();
+    case Mode::InFrameset: return InFramesetMode();
+    case Mode::AfterFrameset: return AfterFramesetMode();
+    case Mode::AfterAfterBody: return AfterAfterBodyMode();
+    case Mode::AfterAfterFrameset: return AfterAfterFramesetMode();
+  }
+  return true;
+}
+
+void TreeBuilder::UpdateTokenizer() {
+  // CDATA sections are read only where the adjusted current node is foreign.
+  const bool allowed = !open_.Empty() && open_.NamespaceOf(open_.Top()) != Namespace::Html;
+  if (allowed != cdataAllowed_) {
+    cdataAllowed_ = allowed;
+    tokenizer_.SetCdataAllowed(allowed);
+  }
+}
+
+// --- Nodes.
+
+NodeIndex TreeBuilder::NewNode(NodeKind kind) {
+  if (nodes_.size() >= page_.size() + kSpareNodes) throw DocumentTooLarge();
+  const auto index = static_cast<NodeIndex>(nodes_.size());
+  nodes_.emplace_back().kind = kind;
+  info_.emplace_back();
+  return index;
+}
+
+std::uint32_t TreeBuilder::NameNumber(TextView lowerName, Tag tag) {
+  if (tag != Tag::Other) return static_cast<std::uint32_t>(tag);
+  const auto [at, added] =
+      otherNames_.try_emplace(Text(lowerName), static_cast<std::uint32_t>(kTagCount + otherNames_.size()));
+  return at->second;
+}
+
+void TreeBuilder::AppendChild(NodeIndex parent, NodeIndex node) {
+  Node& child = nodes_[node];
+  Node& into = nodes_[parent];
+  child.parent = parent;
+  child.previousSibling = into.lastChild;
+  child.nextSibling = kNoNode;
+  if (into.lastChild != kNoNode)
+    nodes_[into.lastChild].nextSibling = node;
+  else
+    into.firstChild = node;
+  into.lastChild = node;
+}
+
+void TreeBuilder::InsertAt(Place place, NodeIndex node) {
+  // What a node inherits from where it is first inserted stays with it when
+  // the adoption agency moves it: a move never takes a node into an option
+  // or textarea element it was not in, nor into another tree.
+  const bool moving = nodes_[node].parent != kNoNode || info_[node].root != kNoNode;
+  if (nodes_[node].parent != kNoNode) Detach(node);
+  if (place.before == kNoNode) {
+    AppendChild(place.parent, node);
+  } else {
+    Node& child = nodes_[node];
+    Node& next = nodes_[place.before];
+    child.parent = place.parent;
+    child.nextSibling = place.before;
+    child.previousSibling = next.previousSibling;
+    if (next.previousSibling != kNoNode)
+      nodes_[next.previousSibling].nextSibling = node;
+    else
+      nodes_[place.parent].firstChild = node;
+    next.previousSibling = node;
+  }
+  if (!moving) Inherit(node, place.parent);
+}
+
+void TreeBuilder::Inherit(NodeIndex node, NodeIndex parent) {
+  NodeInfo& info = info_[node];
+  const NodeInfo& from = info_[parent];
+  info.root = from.root;
+  if (nodes_[node].kind == NodeKind::Element) {
+    info.keepsText = from.keepsText || nodes_[node].Is(Tag::Option) || nodes_[node].Is(Tag::Textarea);
+    NoteInserted(node, parent);
+  }
+}
+
+void TreeBuilder::Detach(NodeIndex node) {
+  Node& child = nodes_[node];
+  if (child.parent == kNoNode) return;
+  Node& parent = nodes_[child.parent];
+  if (child.previousSibling != kNoNode)
+    nodes_[child.previousSibling].nextSibling = child.nextSibling;
+  else
+    parent.firstChild = child.nextSibling;
+  if (child.nextSibling != kNoNode)
+    nodes_[child.nextSibling].previousSibling = child.previousSibling;
+  else
+    parent.lastChild = child.previousSibling;
+  child.parent = child.previousSibling = child.nextSibling = kNoNode;
+}
+
+Place TreeBuilder::AppropriatePlace(NodeIndex overrideTarget) const {
+  const NodeIndex target = overrideTarget != kNoNode ? overrideTarget : open_.CurrentNode();
+  Place place{target, kNoNode};
+  const Node& node = nodes_[target];
+  if (fosterParenting_ && node.ns == Namespace::Html &&
+      (node.tag == Tag::Table || node.tag == Tag::Tbody || node.tag == Tag::Tfoot || node.tag == Tag::Thead ||
+       node.tag == Tag::Tr)) {
+    const Slot lastTemplate = open_.TopmostHtml(Tag::Template);
+    const Slot lastTable = open_.TopmostHtml(Tag::Table);
+    if (lastTemplate != kNoSlot && (lastTable == kNoSlot || open_.AtOrAbove(lastTemplate, lastTable))) {
+      place = {open_.NodeAt(lastTemplate), kNoNode};
+    } else if (lastTable == kNoSlot) {
+      place = {open_.NodeAt(open_.Bottom()), kNoNode};
+    } else if (const NodeIndex table = open_.NodeAt(lastTable); nodes_[table].parent != kNoNode) {
+      place = {nodes_[table].parent, table};
+    } else {
+      place = {open_.NodeAt(open_.Below(lastTable)), kNoNode};
+    }
+  }
+  if (nodes_[place.parent].Is(Tag::Template)) place = {nodes_[place.parent].templateContents, kNoNode};
+  return place;
+}
+
+NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, Text name, std::uint32_t number,
+                                     std::vector<Attribute> attributes, std::size_t position,
+                                     NodeIndex intendedParent) {
+  const NodeIndex element = NewNode(NodeKind::Element);
+  Node& node = nodes_[element];
+  node.ns = ns;
+  node.tag = tag;
+  node.name = std::move(name);
+  node.attributes = std::move(attributes);
+  node.position = position;
+  NodeInfo& info = info_[element];
+  info.name = number;
+  if (ns == Namespace::Html) {
+    // The form element pointer associates form-associated elements the
+    // parser creates, but not inside a template, nor a listed element that
+    // names its form, nor across trees.
+    if (IsFormAssociated(tag) && form_ != kNoNode && !TemplateOnStack() &&
+        (tag == Tag::Img || !HasAttribute(node, u"form")) && info_[intendedParent].root == info_[form_].root)
+      node.parserForm = form_;
+    if (tag == Tag::Template) {
+      const NodeIndex contents = NewNode(NodeKind::TemplateContents);
+      nodes_[element].templateContents = contents;
+      info_[contents].root = contents;
+    }
+  } else if (ns == Namespace::Svg) {
+    info.htmlIntegrationPoint = tag == Tag::ForeignObject || tag == Tag::Desc || tag == Tag::Title;
+  } else if (tag == Tag::AnnotationXml) {
+    for (const Attribute& attribute : nodes_[element].attributes)
+      if (attribute.name == u"encoding")
+        info_[element].htmlIntegrationPoint =
+            EqualsLowerAscii(attribute.value, "text/html") || EqualsLowerAscii(attribute.value, "application/xhtml+xml");
+  }
+  return element;
+}
+
+NodeIndex TreeBuilder::CreateFromToken(Namespace ns, NodeIndex intendedParent) {
+  return CreateElement(ns, tag_, token_.name, NameNumber(token_.name, tag_), TakeAttributes(), token_.position,
+                       intendedParent);
+}
+
+std::vector<Attribute> TreeBuilder::TakeAttributes() {
+  // The element's own vector holds exactly its attributes; the token's,
+  // grown for the largest tag so far, goes back to the tokenizer for the
+  // next one.
+  std::vector<Attribute> attributes;
+  attributes.reserve(token_.attributes.size());
+  for (Attribute& attribute : token_.attributes) attributes.push_back(std::move(attribute));
+  token_.attributes.clear();
+  return attributes;
+}
+
+NodeIndex TreeBuilder::CloneElement(NodeIndex original, NodeIndex intendedParent) {
+  const Node& node = nodes_[original];
+  return CreateElement(node.ns, node.tag, Text(node.name), info_[original].name, std::vector<Attribute>(node.attributes),
+                       node.position, intendedParent);
+}
+
+void TreeBuilder::PushElement(NodeIndex element) {
+  const Node& node = nodes_[element];
+  open_.Push(element, info_[element].name, node.ns, KindsOf(node.ns, node.tag));
+}
+
+NodeIndex TreeBuilder::InsertElementFromToken(Namespace ns) {
+  const Place place = AppropriatePlace();
+  const NodeIndex element = CreateFromToken(ns, place.parent);
+  InsertAt(place, element);
+  PushElement(element);
+  return element;
+}
+
+NodeIndex TreeBuilder::InsertHtmlElement(Tag tag) {
+  const Place place = AppropriatePlace();
+  const NodeIndex element = CreateElement(Namespace::Html, tag, NameOf(tag), static_cast<std::uint32_t>(tag), {},
+                                          token_.position, place.parent);
+  InsertAt(place, element);
+  PushElement(element);
+  return element;
+}
+
+void TreeBuilder::InsertText(TextView text) {
+  const Place place = AppropriatePlace();
+  if (nodes_[place.parent].kind == NodeKind::Document) return;
+  if (keep_ == Keep::FormText && !info_[place.parent].keepsText) return;
+  const NodeIndex previous =
+      place.before == kNoNode ? nodes_[place.parent].lastChild : nodes_[place.before].previousSibling;
+  if (previous != kNoNode && nodes_[previous].kind == NodeKind::Text) {
+    nodes_[previous].data.append(text);
+    return;
+  }
+  const NodeIndex node = NewNode(NodeKind::Text);
+  nodes_[node].data = Text(text);
+  nodes_[node].position = token_.position;
+  InsertAt(place, node);
+  if (keep_ == Keep::FormText) keptText_.push_back(node);
+}
+
+void TreeBuilder::InsertComment(Place place) {
+  // Under option and textarea elements a comment splits the text around it,
+  // so it is kept there until the tree is done.
+  if (keep_ == Keep::FormText && !info_[place.parent].keepsText) return;
+  const NodeIndex node = NewNode(NodeKind::Comment);
+  nodes_[node].data = std::move(token_.data);
+  nodes_[node].position = token_.position;
+  InsertAt(place, node);
+  if (keep_ == Keep::FormText) keptText_.push_back(node);
+}
+
+// --- The stack of open elements.
+
+void TreeBuilder::PopCurrent() {
+  const NodeIndex node = open_.CurrentNode();
+  open_.Pop();
+  if (nodes_[node].Is(Tag::Option)) OptionPopped(node);
+}
+
+void TreeBuilder::PopUntil(Slot slot) {
+  const NodeIndex last = open_.NodeAt(slot);
+  while (!open_.Empty()) {
+    const bool wasLast = open_.CurrentNode() == last;
+    PopCurrent();
+    if (wasLast) return;
+  }
+}
+
+void TreeBuilder::PopUntilHtml(Tag tag) {
+  const Slot slot = open_.TopmostHtml(tag);
+  if (slot != kNoSlot) PopUntil(slot);
+}
+
+void TreeBuilder::PopUntilHtml(std::initializer_list<Tag> tags) {
+  Slot slot = kNoSlot;
+  for (const Tag tag : tags) slot = open_.Higher(slot, open_.TopmostHtml(tag));
+  if (slot != kNoSlot) PopUntil(slot);
+}
+
+void TreeBuilder::RemoveFromStack(NodeIndex node) {
+  const Slot slot = open_.SlotOf(node);
+  if (slot == kNoSlot) return;
+  if (slot == open_.Top())
+    PopCurrent();
+  else
+    open_.Remove(slot);
+}
+
+Tag TreeBuilder::CurrentTag() const {
+  if (open_.Empty()) return Tag::Other;
+  const Node& node = nodes_[open_.CurrentNode()];
+  return node.ns == Namespace::Html ? node.tag : Tag::Other;
+}
+
+bool TreeBuilder::CurrentIs(Tag tag) const { return CurrentTag() == tag; }
+
+bool TreeBuilder::CurrentIsAny(std::initializer_list<Tag> tags) const {
+  const Tag current = CurrentTag();
+  for (const Tag tag : tags)
+    if (current == tag) return true;
+  return false;
+}
+
+bool TreeBuilder::InScope(Tag tag) const { return InScope({tag}); }
+
+bool TreeBuilder::InScope(std::initializer_list<Tag> tags) const {
+  Slot target = kNoSlot;
+  for (const Tag tag : tags) target = open_.Higher(target, open_.TopmostHtml(tag));
+  return target != kNoSlot && open_.AtOrAbove(target, open_.TopmostOf(Kind::ScopeBoundary));
+}
+
+bool TreeBuilder::InListItemScope(Tag tag) const {
+  const Slot target = open_.TopmostHtml(tag);
+  if (target == kNoSlot) return false;
+  const Slot boundary = open_.Higher(open_.TopmostOf(Kind::ScopeBoundary),
+                                     open_.Higher(open_.TopmostHtml(Tag::Ol), open_.TopmostHtml(Tag::Ul)));
+  return open_.AtOrAbove(target, boundary);
+}
+
+bool TreeBuilder::InButtonScope(Tag tag) const {
+  const Slot target = open_.TopmostHtml(tag);
+  if (target == kNoSlot) return false;
+  return open_.AtOrAbove(target, open_.Higher(open_.TopmostOf(Kind::ScopeBoundary), open_.TopmostHtml(Tag::Button)));
+}
+
+bool TreeBuilder::InTableScope(Tag tag) const { return InTableScope({tag}); }
+
+bool TreeBuilder::InTableScope(std::initializer_list<Tag> tags) const {
+  Slot target = kNoSlot;
+  for (const Tag tag : tags) target = open_.Higher(target, open_.TopmostHtml(tag));
+  if (target == kNoSlot) return false;
+  const Slot boundary = open_.Higher(open_.TopmostHtml(Tag::Html),
+                                     open_.Higher(open_.TopmostHtml(Tag::Table), open_.TopmostHtml(Tag::Template)));
+  return open_.AtOrAbove(target, boundary);
+}
+
+bool TreeBuilder::NodeInScope(NodeIndex node) const {
+  const Slot slot = open_.SlotOf(node);
+  return slot != kNoSlot && open_.AtOrAbove(slot, open_.TopmostOf(Kind::ScopeBoundary));
+}
+
+bool TreeBuilder::TemplateOnStack() const { return open_.TopmostHtml(Tag::Template) != kNoSlot; }
+
+void TreeBuilder::GenerateImpliedEndTags(Tag except) {
+  for (;;) {
+    const Tag current = CurrentTag();
+    if (current == except) return;
+    switch (current) {
+      case Tag::Dd: case Tag::Dt: case Tag::Li: case Tag::Optgroup: case Tag::Option: case Tag::P:
+      case Tag::Rb: case Tag::Rp: case Tag::Rt: case Tag::Rtc:
+        PopCurrent();
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+void TreeBuilder::GenerateImpliedEndTagsThoroughly() {
+  for (;;) {
+    switch (CurrentTag()) {
+      case Tag::Caption: case Tag::Colgroup: case Tag::Dd: case Tag::Dt: case Tag::Li: case Tag::Optgroup:
+      case Tag::Option: case Tag::P: case Tag::Rb: case Tag::Rp: case Tag::Rt: case Tag::Rtc: case Tag::Tbody:
+      case Tag::Td: case Tag::Tfoot: case Tag::Th: case Tag::Thead: case Tag::Tr:
+        PopCurrent();
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+void TreeBuilder::ClosePElement() {
+  GenerateImpliedEndTags(Tag::P);
+  PopUntilHtml(Tag::P);
+}
+
+// --- The list of active formatting elements.
+
+void TreeBuilder::ReconstructFormattingElements() {
+  const std::size_t size = formatting_.Size();
+  if (size == 0) return;
+  const NodeIndex last = formatting_.At(size - 1);
+  if (last == kNoNode || open_.Contains(last)) return;
+  // Back to the entry after the last marker or element still open...
+  std::size_t at = size - 1;
+  while (at > 0) {
+    const NodeIndex previous = formatting_.At(at - 1);
+    if (previous == kNoNode || open_.Contains(previous)) break;
+    --at;
+  }
+  // ...then each entry from there on is made anew, and opened.
+  for (; at < size; ++at) {
+    const Place place = AppropriatePlace();
+    const NodeIndex element = CloneElement(formatting_.At(at), place.parent);
+    InsertAt(place, element);
+    PushElement(element);
+    formatting_.ReplaceAt(at, element);
+  }
+}
+
+// --- Insertion modes.
+
+void TreeBuilder::ResetInsertionMode() {
+  const Slot slot = open_.TopmostOf(Kind::InsertionModeElement);
+  switch (nodes_[open_.NodeAt(slot)].tag) {
+    case Tag::Td: case Tag::Th: mode_ = Mode::InCell; return;
+    case Tag::Tr: mode_ = Mode::InRow; return;
+    case Tag::Tbody: case Tag::Thead: case Tag::Tfoot: mode_ = Mode::InTableBody; return;
+    case Tag::Caption: mode_ = Mode::InCaption; return;
+    case Tag::Colgroup: mode_ = Mode::InColumnGroup; return;
+    case Tag::Table: mode_ = Mode::InTable; return;
+    case Tag::Template: mode_ = templateModes_.empty() ? Mode::InBody : templateModes_.back(); return;
+    case Tag::Head: mode_ = Mode::InHead; return;
+    case Tag::Body: mode_ = Mode::InBody; return;
+    case Tag::Frameset: mode_ = Mode::InFrameset; return;
+    case Tag::Html: mode_ = head_ == kNoNode ? Mode::BeforeHead : Mode::AfterHead; return;
+    default: mode_ = Mode::InBody; return;
+  }
+}
+
+void TreeBuilder::GenericText(ContentModel model) {
+  InsertElementFromToken();
+  tokenizer_.SwitchTo(model);
+  originalMode_ = mode_;
+  mode_ = Mode::Text;
+}
+
+void TreeBuilder::StopParsing() {
+  while (!open_.Empty()) PopCurrent();
+  done_ = true;
+}
+
+// --- The tree handed over.
+
+void TreeBuilder::FinishTree() {
+  if (keep_ == Keep::FormText) DropUnkeptNodes();
+  if (detached_) Compact();
+}
+
+void TreeBuilder::DropUnkeptNodes() {
+  // Text inside option and textarea elements was kept as it was inserted;
+  // the adoption agency may since have moved some of it out of them. And
+  // comments were kept there only to split the text around them. Whether a
+  // node is in an option or textarea is found walking up, each answer kept
+  // for the walks that pass the same nodes.
+  enum : std::uint8_t { kUnknown, kInside, kOutside };
+  std::vector<std::uint8_t> inside(nodes_.size(), kUnknown);
+  std::vector<NodeIndex> path;
+  const auto isInside = [&](NodeIndex from) {
+    NodeIndex at = from;
+    while (at != kNoNode && inside[at] == kUnknown &&
+           !(nodes_[at].Is(Tag::Option) || nodes_[at].Is(Tag::Textarea))) {
+      path.push_back(at);
+      at = nodes_[at].parent;
+    }
+    const std::uint8_t answer = at == kNoNode ? std::uint8_t{kOutside} : inside[at] == kUnknown ? std::uint8_t{kInside} : inside[at];
+    for (const NodeIndex passed : path) inside[passed] = answer;
+    path.clear();
+    return answer == kInside;
+  };
+  for (const NodeIndex node : keptText_) {
+    if (nodes_[node].parent == kNoNode) continue;
+    if (nodes_[node].kind == NodeKind::Comment || !isInside(nodes_[node].parent)) {
+      Detach(node);
+      detached_ = true;
+    }
+  }
+}
+
+void TreeBuilder::Compact() {
+  // Renumbers the nodes still in a tree (the document's or a template's
+  // contents), in their order, and drops the rest.
+  std::vector<NodeIndex> renumbered(nodes_.size(), kNoNode);
+  std::vector<std::uint8_t> live(nodes_.size(), 0);
+  std::vector<NodeIndex> pending;
+  for (NodeIndex index = 0; index < nodes_.size(); ++index) {
+    const NodeKind kind = nodes_[index].kind;
+    if (kind != NodeKind::Document && kind != NodeKind::TemplateContents) continue;
+    if (kind == NodeKind::TemplateContents && !live[index]) continue;  // a dropped template's
+    live[index] = 1;
+    pending.push_back(index);
+    while (!pending.empty()) {
+      const NodeIndex at = pending.back();
+      pending.pop_back();
+      if (nodes_[at].templateContents != kNoNode) live[nodes_[at].templateContents] = 1;
+      for (NodeIndex child = nodes_[at].firstChild; child != kNoNode; child = nodes_[child].nextSibling) {
+        live[child] = 1;
+        pending.push_back(child);
+      }
+    }
+  }
+  NodeIndex next = 0;
+  for (NodeIndex index = 0; index < nodes_.size(); ++index)
+    if (live[index]) renumbered[index] = next++;
+  const auto map = [&](NodeIndex& link) {
+    if (link != kNoNode) link = renumbered[link];
+  };
+  for (NodeIndex index = 0; index < nodes_.size(); ++index) {
+    if (!live[index]) continue;
+    Node& node = nodes_[index];
+    map(node.parent);
+    map(node.firstChild);
+    map(node.lastChild);
+    map(node.previousSibling);
+    map(node.nextSibling);
+    map(node.templateContents);
+    map(node.parserForm);
+    if (renumbered[index] != index) nodes_[renumbered[index]] = std::move(node);
+  }
+  nodes_.resize(next);
+}
+
+Document ParseDocument(TextView page, Keep keep) { return TreeBuilder(page, keep).Run(); }
+
+}  // namespace pelmet::browser
