@@ -10,6 +10,9 @@ echo "== Native build and unit tests"
 build_native "$ROOT/build" -DPELMET_BUILD_TOOL=ON -DPELMET_BUILD_TESTS=ON -DPELMET_BUILD_BENCHMARKS=ON
 ctest --test-dir "$ROOT/build" --no-tests=error --output-on-failure -j "$(nproc)"
 
+echo "== Forms as headless chromium sends them, against the core's browser rules"
+"$ROOT/scripts/test_browser.sh" "$ROOT/build"
+
 echo "== Growth per doubling of the hostile inputs (fails above 2.6 on average)"
 "$ROOT/bench/doubling" "$ROOT/build/bench/pelmet_bench" --short
 

@@ -1,0 +1,16 @@
+// A form's action (or a base element's href) parsed against a page's URL as
+// browsers parse URLs (the URL standard), as far as a request's URL shows
+// it: tabs and line breaks dropped, white space and controls trimmed, "\"
+// as "/" in http(s) URLs, dot segments removed, scheme and host lower-cased,
+// the scheme's default port dropped, and the path and query
+// percent-encoded as browsers send them, the query in the page's encoding.
+#pragma once
+
+#include "pelmet/charset_labels.hpp"
+#include "pelmet/text.hpp"
+
+namespace pelmet::browser {
+
+Text ParseActionUrl(TextView reference, TextView base, const Charset& queryEncoding);
+
+}  // namespace pelmet::browser

@@ -1,0 +1,380 @@
+// A page's forms and controls read from its document tree, as a browser
+// sets them up when it parses the page.
+#include <algorithm>
+#include <unordered_map>
+
+#include "browser/document.hpp"
+#include "browser/input_values.hpp"
+#include "pelmet/browser_forms.hpp"
+#include "text/ascii.hpp"
+
+namespace pelmet {
+
+using browser::Document;
+using browser::kNoNode;
+using browser::Namespace;
+using browser::Node;
+using browser::NodeIndex;
+using browser::NodeKind;
+
+namespace {
+
+const Text* Attribute(const Node& node, TextView name) noexcept {
+  for (const browser::Attribute& attribute : node.attributes)
+    if (attribute.name == name) return &attribute.value;
+  return nullptr;
+}
+
+std::optional<Text> OptionalAttribute(const Node& node, TextView name) {
+  const Text* value = Attribute(node, name);
+  return value ? std::optional<Text>(*value) : std::nullopt;
+}
+
+Text AttributeOr(const Node& node, TextView name, TextView otherwise = {}) {
+  const Text* value = Attribute(node, name);
+  return value ? *value : Text(otherwise);
+}
+
+bool IsHtml(const Node& node, TextView name) noexcept {
+  return node.kind == NodeKind::Element && node.ns == Namespace::Html && node.name == name;
+}
+
+bool IsSubmittable(const Node& node) noexcept {
+  return IsHtml(node, u"input") || IsHtml(node, u"button") || IsHtml(node, u"select") || IsHtml(node, u"textarea");
+}
+
+// The data of the Text nodes under `node`, in tree order, but those inside
+// script elements (an option's text).
+Text DescendantText(const Document& document, NodeIndex node) {
+  Text text;
+  std::vector<NodeIndex> pending;
+  for (NodeIndex child = document[node].lastChild; child != kNoNode; child = document[child].previousSibling)
+    pending.push_back(child);
+  while (!pending.empty()) {
+    const Node& current = document[pending.back()];
+    pending.pop_back();
+    if (current.kind == NodeKind::Text) {
+      text += current.data;
+    } else if (current.kind == NodeKind::Element && current.name != u"script") {
+      for (NodeIndex child = current.lastChild; child != kNoNode; child = document[child].previousSibling)
+        pending.push_back(child);
+    }
+  }
+  return text;
+}
+
+Text ChildText(const Document& document, NodeIndex node) {
+  Text text;
+  for (NodeIndex child = document[node].firstChild; child != kNoNode; child = document[child].nextSibling)
+    if (document[child].kind == NodeKind::Text) text += document[child].data;
+  return text;
+}
+
+Text StrippedAndCollapsed(TextView text) {
+  Text out;
+  bool space = false;
+  for (const char16_t c : TrimHtmlSpace(text)) {
+    if (IsHtmlSpace(c)) {
+      space = true;
+      continue;
+    }
+    if (space) out += u' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+// The rules for parsing non-negative integers: leading white space, digits.
+std::optional<unsigned> NonNegativeInteger(const Text* text) {
+  if (!text) return std::nullopt;
+  const TextView digits = TrimHtmlSpace(*text);
+  std::size_t i = digits.starts_with(u'+') ? 1 : 0;
+  if (i >= digits.size() || digits[i] < u'0' || digits[i] > u'9') return std::nullopt;
+  unsigned long long value = 0;
+  for (; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i)
+    value = std::min<unsigned long long>(value * 10 + (digits[i] - u'0'), 1ULL << 32);
+  return static_cast<unsigned>(std::min<unsigned long long>(value, 0xFFFFFFFFu));
+}
+
+BrowserOption ReadOption(const Document& document, NodeIndex option, bool inDisabledGroup) {
+  const Node& node = document[option];
+  const Text text = StrippedAndCollapsed(DescendantText(document, option));
+  BrowserOption read;
+  read.value = Attribute(node, u"value") ? AttributeOr(node, u"value") : text;
+  read.label = Attribute(node, u"label") ? AttributeOr(node, u"label") : text;
+  read.selected = Attribute(node, u"selected") != nullptr;
+  read.disabled = inDisabledGroup || Attribute(node, u"disabled") != nullptr;
+  return read;
+}
+
+// A select's list of options (the option elements under it, but those of a
+// select or datalist inside it, and what an option holds), with the
+// selectedness a browser gives them: of a single list only the last selected
+// stays so, and one shown a line at a time with none selected selects its
+// first enabled option.
+std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex select, bool multiple) {
+  std::vector<BrowserOption> options;
+  std::vector<NodeIndex> pending;
+  for (NodeIndex child = document[select].lastChild; child != kNoNode; child = document[child].previousSibling)
+    pending.push_back(child);
+  while (!pending.empty()) {
+    const NodeIndex index = pending.back();
+    pending.pop_back();
+    const Node& node = document[index];
+    if (IsHtml(node, u"option")) {
+      // An option is disabled by the optgroup it is the child of.
+      const Node& parent = document[node.parent];
+      const bool inDisabledGroup = IsHtml(parent, u"optgroup") && Attribute(parent, u"disabled");
+      options.push_back(ReadOption(document, index, inDisabledGroup));
+      continue;
+    }
+    if (node.kind != NodeKind::Element || IsHtml(node, u"select") || IsHtml(node, u"datalist")) continue;
+    for (NodeIndex child = node.lastChild; child != kNoNode; child = document[child].previousSibling)
+      pending.push_back(child);
+  }
+  if (multiple) return options;
+  const auto last = std::find_if(options.rbegin(), options.rend(), [](const BrowserOption& o) { return o.selected; });
+  for (auto it = options.rbegin(); it != options.rend(); ++it)
+    if (it != last) it->selected = false;
+  const unsigned displaySize = NonNegativeInteger(Attribute(document[select], u"size")).value_or(0);
+  if (last == options.rend() && displaySize <= 1) {
+    const auto enabled = std::find_if(options.begin(), options.end(), [](const BrowserOption& o) { return !o.disabled; });
+    if (enabled != options.end()) enabled->selected = true;
+  }
+  return options;
+}
+
+// Right to left when its dir attribute says so, or says "auto" and the
+// first strongly directional character of its value is Hebrew or Arabic.
+// (A direction inherited from ancestors is not looked for.)
+bool IsRightToLeft(const Node& node, TextView value) {
+  const Text* dir = Attribute(node, u"dir");
+  if (!dir) return false;
+  if (EqualsLowerAscii(*dir, "rtl")) return true;
+  if (!EqualsLowerAscii(*dir, "auto")) return false;
+  for (const char16_t c : value) {
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return true;
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0x00C0 && c < 0x0590)) return false;
+  }
+  return false;
+}
+
+// Whether a button is its select's button: the first button child of a
+// select, which shows the select's list when pressed.
+bool IsSelectButton(const Document& document, NodeIndex button) {
+  const Node& node = document[button];
+  if (node.parent == kNoNode || !IsHtml(document[node.parent], u"select")) return false;
+  for (NodeIndex before = node.previousSibling; before != kNoNode; before = document[before].previousSibling)
+    if (IsHtml(document[before], u"button")) return false;
+  return true;
+}
+
+BrowserControl ReadControl(const Document& document, NodeIndex index) {
+  const Node& node = document[index];
+  BrowserControl control;
+  control.tag = node.name;
+  control.name = AttributeOr(node, u"name");
+  control.id = AttributeOr(node, u"id");
+  control.position = node.position;
+  control.dirName = OptionalAttribute(node, u"dirname");
+  control.multiple = Attribute(node, u"multiple") != nullptr;
+  if (node.name == u"input") {
+    control.type = browser::InputType(OptionalAttribute(node, u"type"));
+    browser::InputAttributes attributes;
+    attributes.value = OptionalAttribute(node, u"value");
+    attributes.min = OptionalAttribute(node, u"min");
+    attributes.max = OptionalAttribute(node, u"max");
+    attributes.step = OptionalAttribute(node, u"step");
+    attributes.multiple = Attribute(node, u"multiple") != nullptr;
+    control.value = browser::SanitizedInputValue(control.type, attributes);
+    // A submit button without a value sends the label it shows.
+    if (control.type == u"submit" && !attributes.value) control.value = u"Submit";
+    if (control.type == u"checkbox" || control.type == u"radio") {
+      control.checked = Attribute(node, u"checked") != nullptr;
+      if (!Attribute(node, u"value")) control.value = u"on";
+    }
+  } else if (node.name == u"button") {
+    control.isSelectButton = IsSelectButton(document, index);
+    const Text type = AttributeOr(node, u"type", u"submit");
+    control.type = EqualsLowerAscii(type, "reset") ? u"reset" : EqualsLowerAscii(type, "button") ? u"button" : u"submit";
+    control.value = AttributeOr(node, u"value");
+  } else if (node.name == u"select") {
+    const bool multiple = Attribute(node, u"multiple") != nullptr;
+    control.type = multiple ? u"select-multiple" : u"select-one";
+    control.options = ReadOptions(document, index, multiple);
+  } else {
+    control.type = u"textarea";
+    control.value = ChildText(document, index);
+  }
+  control.rightToLeft = IsRightToLeft(node, control.value);
+  if (control.IsSubmitButton()) {
+    control.formAction = OptionalAttribute(node, u"formaction");
+    control.formMethod = OptionalAttribute(node, u"formmethod");
+    control.formEnctype = OptionalAttribute(node, u"formenctype");
+  }
+  return control;
+}
+
+struct PendingControl {
+  NodeIndex node;
+  NodeIndex nearestForm;  // the nearest form ancestor, or kNoNode
+  bool disabledByFieldset;
+  bool inDatalist;
+};
+
+// One element on the way down the tree, and what it changed for the
+// elements under it.
+struct Frame {
+  NodeIndex node;
+  bool isForm = false;
+  bool isDatalist = false;
+  bool isDisabledFieldset = false;
+  NodeIndex firstLegend = kNoNode;  // of a disabled fieldset
+  bool isExemptLegend = false;      // the first legend of a disabled fieldset
+};
+
+NodeIndex FirstLegendChild(const Document& document, NodeIndex fieldset) {
+  for (NodeIndex child = document[fieldset].firstChild; child != kNoNode; child = document[child].nextSibling)
+    if (IsHtml(document[child], u"legend")) return child;
+  return kNoNode;
+}
+
+}  // namespace
+
+bool BrowserControl::IsSubmitButton() const noexcept {
+  return (tag == u"input" && (type == u"submit" || type == u"image")) || (tag == u"button" && type == u"submit");
+}
+
+bool BrowserControl::BlocksImplicitSubmission() const noexcept {
+  static constexpr std::u16string_view kBlocking[] = {u"text", u"search", u"url", u"tel", u"email", u"password",
+                                                      u"date", u"month", u"week", u"time", u"datetime-local",
+                                                      u"number"};
+  return tag == u"input" && std::find(std::begin(kBlocking), std::end(kBlocking), type) != std::end(kBlocking);
+}
+
+const BrowserControl* BrowserForm::DefaultButton() const noexcept {
+  const auto found = std::find_if(controls.begin(), controls.end(),
+                                  [](const BrowserControl& c) { return c.IsSubmitButton() && !c.isSelectButton; });
+  return found == controls.end() ? nullptr : &*found;
+}
+
+BrowserPage ReadBrowserPage(TextView page) {
+  const Document document = browser::ParseDocument(page);
+  BrowserPage read;
+  std::unordered_map<NodeIndex, std::size_t> formAt;  // form element -> its place in read.forms
+  std::unordered_map<Text, NodeIndex> firstWithId;
+  std::vector<PendingControl> pending;
+  std::vector<NodeIndex> formAncestors;
+  std::vector<Frame> frames;
+  std::size_t datalists = 0;
+  std::size_t disablingFieldsets = 0;  // disabled fieldsets above, not counting one whose first legend we are in
+
+  auto enter = [&](NodeIndex index) {
+    const Node& node = document[index];
+    Frame frame{index};
+    if (node.kind == NodeKind::Element) {
+      if (const Text* id = Attribute(node, u"id"); id && !id->empty()) firstWithId.try_emplace(*id, index);
+      // Inside the first legend of a disabled fieldset, that fieldset disables nothing.
+      if (!frames.empty() && frames.back().isDisabledFieldset && frames.back().firstLegend == index) {
+        frame.isExemptLegend = true;
+        --disablingFieldsets;
+      }
+      if (node.ns == Namespace::Html) {
+        if (node.name == u"form") {
+          formAt.emplace(index, read.forms.size());
+          BrowserForm form;
+          form.id = AttributeOr(node, u"id");
+          form.name = AttributeOr(node, u"name");
+          form.action = OptionalAttribute(node, u"action");
+          form.method = OptionalAttribute(node, u"method");
+          form.enctype = OptionalAttribute(node, u"enctype");
+          form.acceptCharset = OptionalAttribute(node, u"accept-charset");
+          form.position = node.position;
+          read.forms.push_back(std::move(form));
+          formAncestors.push_back(index);
+          frame.isForm = true;
+        } else if (node.name == u"base" && !read.baseHref && Attribute(node, u"href")) {
+          read.baseHref = AttributeOr(node, u"href");
+        } else if (IsSubmittable(node)) {
+          pending.push_back({index, formAncestors.empty() ? kNoNode : formAncestors.back(), disablingFieldsets > 0,
+                             datalists > 0});
+        }
+        if (node.name == u"datalist") {
+          ++datalists;
+          frame.isDatalist = true;
+        }
+        if (node.name == u"fieldset" && Attribute(node, u"disabled")) {
+          ++disablingFieldsets;
+          frame.isDisabledFieldset = true;
+          frame.firstLegend = FirstLegendChild(document, index);
+        }
+      }
+    }
+    frames.push_back(frame);
+  };
+  auto leave = [&]() {
+    const Frame& frame = frames.back();
+    if (frame.isForm) formAncestors.pop_back();
+    if (frame.isDatalist) --datalists;
+    if (frame.isDisabledFieldset) --disablingFieldsets;
+    if (frame.isExemptLegend) ++disablingFieldsets;
+    frames.pop_back();
+  };
+
+  // Tree order, without recursion: pages nest deeply.
+  for (NodeIndex node = document[Document::kRoot].firstChild; node != kNoNode;) {
+    enter(node);
+    if (document[node].firstChild != kNoNode) {
+      node = document[node].firstChild;
+      continue;
+    }
+    // A leaf: leave it, and every ancestor it is the last child of.
+    for (;;) {
+      leave();
+      if (document[node].nextSibling != kNoNode) {
+        node = document[node].nextSibling;
+        break;
+      }
+      node = document[node].parent;
+      if (node == Document::kRoot) {
+        node = kNoNode;
+        break;
+      }
+    }
+  }
+
+  // Each control to its form owner: the form its form attribute names, or
+  // the one the parser joined it to, or its nearest form ancestor.
+  for (const PendingControl& control : pending) {
+    const Node& node = document[control.node];
+    NodeIndex owner = kNoNode;
+    if (const Text* formId = Attribute(node, u"form")) {
+      const auto named = firstWithId.find(*formId);
+      if (named != firstWithId.end() && IsHtml(document[named->second], u"form")) owner = named->second;
+    } else {
+      owner = node.parserForm != kNoNode ? node.parserForm : control.nearestForm;
+    }
+    const auto form = formAt.find(owner);
+    if (form == formAt.end()) continue;
+    BrowserControl readControl = ReadControl(document, control.node);
+    readControl.disabled = Attribute(node, u"disabled") != nullptr || control.disabledByFieldset;
+    readControl.inDatalist = control.inDatalist;
+    read.forms[form->second].controls.push_back(std::move(readControl));
+  }
+
+  // Of the radio buttons of a group (one form, one name) the last checked
+  // stays checked, as each unchecks the others when the parser sets it.
+  for (BrowserForm& form : read.forms) {
+    std::unordered_map<Text, BrowserControl*> checkedOfGroup;
+    for (BrowserControl& control : form.controls) {
+      if (control.type != u"radio" || !control.checked || control.name.empty()) continue;
+      BrowserControl*& checked = checkedOfGroup[control.name];
+      if (checked) checked->checked = false;
+      checked = &control;
+    }
+  }
+  return read;
+}
+
+}  // namespace pelmet
