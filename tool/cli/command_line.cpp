@@ -158,6 +158,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "Read the page in this encoding (any label browsers know: latin1, sjis, cp1251, ...) "
                  "unless it starts with a byte-order mark")
       ->type_name("LABEL");
+  std::string rules = "component";
+  app.add_option("--rules", rules,
+                 "Read and send forms as a browser does (browser) or as Pelmet.HTMLForm does (component, the default)")
+      ->type_name("browser|component")
+      ->check(CLI::IsMember({"browser", "component"}));
+  app.add_option("--press", options.press,
+                 "With --rules browser: send the --form form by this submit button: its number (from 1), NAME, "
+                 "NAME=VALUE, or none; without it, as pressing Enter in a field does")
+      ->type_name("N|NAME|NAME=VALUE|none");
   std::optional<std::string> form;
   CLI::Option* formOption = app.add_option(
       "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
@@ -254,6 +263,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (encoding) options.encoding = EncodingNamed(*encoding);
   if (form) options.form.emplace(*form);
   if (formName) options.form.emplace(*formName, true);
+  options.rules = rules == "browser" ? Rules::Browser : Rules::Component;
+  if (options.press && options.rules != Rules::Browser) throw UsageError("--press takes --rules browser");
+  if (options.press && !options.form) throw UsageError("--press requires --form");
   if ((options.submit || options.curl) && !options.form)
     throw UsageError(std::string(options.submit ? "--submit" : "--curl") + " requires --form");
   if ((options.submit || options.curl || options.output) && options.SeveralPages())
@@ -267,6 +279,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
       throw UsageError("standard input cannot be both a page and a --set-file value");
   options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
+  if (options.rules == Rules::Browser) {
+    // Filling and sending by browser rules come later; what the tool cannot
+    // do by them yet is refused rather than done by the other rules.
+    if (!options.fillSteps.empty() || options.submit || options.curl)
+      throw UsageError("--rules browser lists forms and their requests; filling and sending take --rules component");
+    if (options.codePage) throw UsageError("--codepage is for --rules component: a browser sends in the page's encoding");
+  }
   return {std::move(options), {}};
 }
 

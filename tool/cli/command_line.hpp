@@ -39,6 +39,8 @@ class FormChoice {
   // A number beyond what fits matches no block: no page has that many.
   bool MatchesNumber(std::size_t index) const noexcept { return number_ && *number_ == index; }
   bool MatchesName(const Text& name) const { return !number_ && name == name_; }
+  // Browser rules: a form's id answers too, when no form bears the name.
+  bool MatchesId(const Text& id) const { return !number_ && !id.empty() && id == name_; }
   // "form 3" or "form named "login"", for messages.
   std::string Describe() const { return description_; }
 
@@ -67,7 +69,13 @@ struct SecretToRead {
   SecretSource source;
 };
 
+// Which rules a page's forms are read and sent by: a browser's (the HTML
+// standard's, as browsers apply them), or Pelmet.HTMLForm's own.
+enum class Rules { Browser, Component };
+
 struct Options {
+  Rules rules = Rules::Component;
+  std::optional<std::string> press;      // --press: the submit button that sends the --form form
   std::vector<std::string> files;         // "-" for standard input
   std::optional<std::string> filesFrom;  // a list of pages, one a line; "-" for standard input
   OutputLayout layout = OutputLayout::Readable;

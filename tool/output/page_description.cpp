@@ -10,6 +10,10 @@
 #include "forms/form_choice.hpp"
 #include "output/form_description.hpp"
 #include "output/page_output.hpp"
+#include "browser/browser_description.hpp"
+#include "browser/submitter_choice.hpp"
+#include "io/utf8.hpp"
+#include "pelmet/browser_forms.hpp"
 #include "pelmet/code_page.hpp"
 
 namespace pelmet::tool {
@@ -44,11 +48,53 @@ std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& block
   return std::nullopt;
 }
 
+// The page's forms read and sent by browser rules: every form, or the
+// --form one, with the request its submitter (--press, else pressing
+// Enter) makes.
+std::optional<std::string> DescribeBrowserForms(PageWork& work, TextView text, const Options& options, std::string& out) {
+  const BrowserPage read = ReadBrowserPage(text);
+  const Text url = DecodeUtf8(work.url);
+  const BrowserFormContext context{&read, url, work.encoding.charset};
+  PageOutput page(options.layout, work.name, "browser");
+  page.Begin(out, work.encoding, work.codePage);
+  auto describe = [&](std::size_t index) -> std::optional<std::string> {
+    const BrowserForm& form = read.forms[index];
+    const std::variant<Submitter, std::string> chosen = ChooseSubmitter(form, options.press);
+    const std::string* refusal = std::get_if<std::string>(&chosen);
+    if (refusal && options.press) return *refusal;
+    const Submitter submitter = refusal ? Submitter{} : std::get<Submitter>(chosen);
+    page.Form(out, DescribeBrowserForm(FormatOf(options), context, index + 1, form, !refusal, submitter.control,
+                                       refusal ? *refusal : submitter.how));
+    return std::nullopt;
+  };
+  if (options.form) {
+    // By number, else by name, else by id.
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < read.forms.size() && !found; ++i)
+      if (options.form->MatchesNumber(i + 1) || options.form->MatchesName(read.forms[i].name)) found = i;
+    for (std::size_t i = 0; i < read.forms.size() && !found; ++i)
+      if (options.form->MatchesId(read.forms[i].id)) found = i;
+    if (!found) {
+      out.clear();
+      return "the page has no " + options.form->Describe();
+    }
+    if (std::optional<std::string> error = describe(*found)) {
+      out.clear();
+      return error;
+    }
+  } else {
+    for (std::size_t i = 0; i < read.forms.size(); ++i) describe(i);
+  }
+  page.End(out, std::nullopt, options.form.has_value());
+  return std::nullopt;
+}
+
 // The page's output in `out`, or why there is none. A failed page leaves
 // nothing in `out` (what was drained went out already).
 std::optional<std::string> Describe(PageWork& work, TextView text, const Options& options,
                                     unsigned threads, std::string& out,
                                     const std::function<void(std::string&)>& drain) {
+  if (options.rules == Rules::Browser) return DescribeBrowserForms(work, text, options, out);
   const std::vector<TextView> blocks = FindFormBlocks(text);
   const CodePage& codePage = *BuiltInCodePage(work.codePage);
   PageOutput page(options.layout, work.name);
@@ -75,10 +121,11 @@ PageWork DescribeLoadedPage(std::string name, LoadedPage loaded, const Options& 
   page.name = std::move(name);
   page.encoding = loaded.encoding;
   page.codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
+  page.url = !loaded.url.empty() ? loaded.url : options.base.value_or(std::string());
   auto named = [&](std::string warning) {
     return warning.empty() || !options.SeveralPages() ? warning : page.name + ": " + warning;
   };
-  if (loaded.text.size() >= kLargePageUnits && !options.form) {
+  if (loaded.text.size() >= kLargePageUnits && !options.form && options.rules == Rules::Component) {
     page.largeText = std::move(loaded.text);
     page.warning = named(std::move(loaded.warning));
     return page;

@@ -21,6 +21,7 @@ struct PageWork {
   std::string warning;          // a line for standard error along with the output (a --form NAME
                                 // that several forms bear), or empty
   std::optional<Text> largeText;  // a large page, read but not yet described
+  std::string url;                // where the page is (fetched, or --base), for browser rules' actions
   PageEncoding encoding{};        // what the page was read in, and why
   unsigned codePage = 0;          // what its queries are escaped in
   int status = 0;                 // the run's exit status for its error (kPageFailed, ...)

@@ -30,7 +30,12 @@ void AppendUnclosedJson(std::string& out, std::optional<std::size_t> unclosedLin
 
 }  // namespace
 
-PageOutput::PageOutput(OutputLayout layout, std::string_view name) : layout_(layout) {
+void PageOutput::AppendRulesJson(std::string& out) const {
+  if (!rules_.empty()) out += ",\"rules\":" + JsonString(rules_);
+}
+
+PageOutput::PageOutput(OutputLayout layout, std::string_view name, std::string_view rules)
+    : layout_(layout), rules_(rules) {
   switch (layout) {
     case OutputLayout::JsonEach:
     case OutputLayout::JsonLines:
@@ -77,9 +82,10 @@ void PageOutput::Form(std::string& out, std::string_view description) {
       if (forms_ > 0) out += ',';
       out += description;
       break;
-    case OutputLayout::JsonLines:  // the form's object, with "page" first
+    case OutputLayout::JsonLines:  // the form's object, with "page" (and "rules") first
       out += "{\"page\":";
       out += name_;
+      AppendRulesJson(out);
       if (description.size() > 2) out += ',';
       out += description.substr(1);
       out += '\n';
@@ -102,12 +108,14 @@ void PageOutput::End(std::string& out, std::optional<std::size_t> unclosedLine, 
     case OutputLayout::Json:
       if (forms_ > 0) out += '\n';
       out += ']';
+      AppendRulesJson(out);
       AppendUnclosedJson(out, unclosedLine);
       out += "}\n";
       break;
     case OutputLayout::JsonEach:
       out += "],\"page\":";
       out += name_;
+      AppendRulesJson(out);
       AppendUnclosedJson(out, unclosedLine);
       out += "}\n";
       break;

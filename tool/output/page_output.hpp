@@ -14,8 +14,9 @@ namespace pelmet::tool {
 
 class PageOutput {
  public:
-  // `name` is the page's name as given ("-" for standard input).
-  PageOutput(OutputLayout layout, std::string_view name);
+  // `name` is the page's name as given ("-" for standard input); `rules`,
+  // when given, is what JSON documents say the forms were read by.
+  PageOutput(OutputLayout layout, std::string_view name, std::string_view rules = {});
 
   // Before the first form: ReadableEach's heading, a JSON document's start,
   // and what the page was read in and its queries are escaped in.
@@ -28,8 +29,12 @@ class PageOutput {
   void End(std::string& out, std::optional<std::size_t> unclosedLine, bool chosen) const;
 
  private:
+  // ',"rules":...' where the rules are named.
+  void AppendRulesJson(std::string& out) const;
+
   OutputLayout layout_;
   std::string name_;  // JSON: the quoted string; readable: as the heading shows it
+  std::string rules_;
   std::size_t forms_ = 0;
 };
 
