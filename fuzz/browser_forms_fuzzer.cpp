@@ -3,8 +3,9 @@
 // as fuzz_input.hpp turns bytes into units) and as UTF-8:
 // - the browser rules: ReadBrowserPage ends (or refuses too large a tree),
 //   and every form is sent for its implicit submission and for each of its
-//   submit buttons, from a page at http://h/p in UTF-8 and in windows-1251,
-//   with boundary "B", where what must hold does:
+//   submit buttons (the first 16, while the page's controls sent stay few),
+//   from a page at http://h/p in UTF-8 and in windows-1251, with boundary
+//   "B", where what must hold does:
 //   - the method is the chosen one's ("dialog" sends nothing), the encoding
 //     FormEncoding's and never UTF-16, the enctype ReadEnctype's;
 //   - the URL has a scheme, and is the page's when the action is empty;
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "browser/document.hpp"
@@ -30,6 +32,7 @@
 #include "pelmet/browser_forms.hpp"
 #include "pelmet/decoders.hpp"
 #include "pelmet/pelmet.hpp"
+#include "show_text.hpp"
 #include "text/ascii.hpp"
 #include "walk_plan.hpp"
 
@@ -38,16 +41,20 @@ namespace {
 using namespace pelmet;
 
 constexpr std::size_t kLargestPage = 64 * 1024;
-// Buttons sent per form beyond the implicit submission: each sends the whole
-// form again, so a page of many buttons would cost their square.
+// Each submission goes over the whole form, so a page of many buttons would
+// cost their square: at most this many buttons a form, and past this many
+// controls sent in a page, only each form's implicit submission.
 constexpr std::size_t kMostButtons = 16;
+constexpr std::size_t kMostControlsSent = 8000;
 constexpr TextView kPageUrl = u"http://h/p";
 constexpr std::string_view kBoundary = "B";
 
-void Require(bool holds, const char* what, std::size_t form, const BrowserControl* submitter) {
+// `shown`: what the finding is about (a URL, an entry), printed with it.
+void Require(bool holds, const char* what, std::size_t form, const BrowserControl* submitter, const Text& shown = {}) {
   if (holds) return;
   std::fprintf(stderr, "browser forms broken: %s\n  form %zu, submitter %s\n", what, form,
                submitter ? ("at " + std::to_string(submitter->position)).c_str() : "none");
+  if (!shown.empty()) std::fprintf(stderr, "  %s\n", fuzz::Show(shown).c_str());
   std::abort();
 }
 
@@ -106,9 +113,10 @@ const std::optional<Text>& Chosen(const BrowserControl* submitter, const std::op
 
 // Names no page makes by chance: a lone low surrogate, then a high one.
 const Text kDisabledName = u"\xDFFF\xD800" u"disabled";
+const Text kSelectOneName = u"\xDFFF\xD800" u"select-one ";
 Text SelectOneName(std::size_t index) {
   const std::string digits = std::to_string(index);
-  return u"\xDFFF\xD800" u"select-one " + Text(digits.begin(), digits.end());
+  return kSelectOneName + Text(digits.begin(), digits.end());
 }
 
 // A disabled control's entries, if it sent any, and a select-one's, in a
@@ -132,13 +140,12 @@ void CheckControlsSendingNothingOrOne(const BrowserForm& form, std::size_t formI
       Require(selected <= 1, "a select-one has at most one option selected", formIndex, submitter);
     }
   }
-  std::vector<std::size_t> sentBySelect(renamed.controls.size());
+  std::unordered_map<Text, std::size_t> sentBySelect;
   for (const FormEntry& entry : ConstructEntryList(renamed, submission, encoding)) {
     Require(entry.name.find(kDisabledName) == Text::npos, "a disabled control sends nothing", formIndex, submitter);
-    for (std::size_t i = 0; i < renamed.controls.size(); ++i)
-      if (entry.name == SelectOneName(i)) ++sentBySelect[i];
+    if (entry.name.starts_with(kSelectOneName))
+      Require(++sentBySelect[entry.name] <= 1, "a select-one sends at most one entry", formIndex, submitter);
   }
-  for (const std::size_t sent : sentBySelect) Require(sent <= 1, "a select-one sends at most one entry", formIndex, submitter);
 }
 
 void CheckSubmission(const BrowserPage& page, std::size_t formIndex, const BrowserControl* submitter,
@@ -163,20 +170,20 @@ void CheckSubmission(const BrowserPage& page, std::size_t formIndex, const Brows
   const FormEnctype enctype = ReadEnctype(Chosen(submitter, &BrowserControl::formEnctype, form.enctype));
   Require(request.enctype == enctype, "the enctype is the chosen one's", formIndex, submitter);
 
-  Require(HasScheme(request.url), "the URL has a scheme", formIndex, submitter);
+  Require(HasScheme(request.url), "the URL has a scheme", formIndex, submitter, request.url);
   const std::optional<Text>& action = Chosen(submitter, &BrowserControl::formAction, form.action);
   if (!action || TrimHtmlSpace(*action).empty()) {
     const Text expected = post ? Text(kPageUrl) : Text(kPageUrl) + u'?';
     Require(request.url.substr(0, expected.size()) == expected, "an empty action sends to the page", formIndex,
-            submitter);
+            submitter, request.url);
   }
 
   const std::vector<FormEntry> entries = ConstructEntryList(form, submission, encoding);
   for (const FormEntry& entry : entries) {
-    Require(!entry.name.empty(), "every entry has a name", formIndex, submitter);
+    Require(!entry.name.empty(), "every entry has a name", formIndex, submitter, entry.value);
     Require(!HasLoneSurrogate(entry.name) && !HasLoneSurrogate(entry.value) &&
                 !(entry.file && HasLoneSurrogate(entry.file->name)),
-            "entry names and values hold no lone surrogate", formIndex, submitter);
+            "entry names and values hold no lone surrogate", formIndex, submitter, entry.name + u'=' + entry.value);
   }
   CheckControlsSendingNothingOrOne(form, formIndex, submitter, encoding);
 
@@ -184,7 +191,7 @@ void CheckSubmission(const BrowserPage& page, std::size_t formIndex, const Brows
     Require(request.body.empty() && request.contentType.empty(), "a GET has no body", formIndex, submitter);
     if (enctype != FormEnctype::TextPlain)
       Require(EndsWith(request.url, "?" + UrlEncodedEntries(entries, encoding)),
-              "a GET's URL ends with its urlencoded entries", formIndex, submitter);
+              "a GET's URL ends with its urlencoded entries", formIndex, submitter, request.url);
     return;
   }
   Require(!request.body.empty(), "a POST has a body", formIndex, submitter);
@@ -224,10 +231,17 @@ void CheckBrowserRules(TextView text) {
   }
   static const Charset& utf8 = *CharsetByLabel("utf-8");
   static const Charset& windows1251 = *CharsetByLabel("windows-1251");
+  std::size_t controlsSent = 0;
   for (std::size_t f = 0; f < page->forms.size(); ++f) {
+    const std::vector<BrowserControl>& controls = page->forms[f].controls;
     std::vector<const BrowserControl*> submitters = {nullptr};
-    for (const BrowserControl& control : page->forms[f].controls)
-      if (control.IsSubmitButton() && submitters.size() <= kMostButtons) submitters.push_back(&control);
+    controlsSent += controls.size();
+    for (const BrowserControl& control : controls) {
+      if (submitters.size() > kMostButtons || controlsSent > kMostControlsSent) break;
+      if (!control.IsSubmitButton()) continue;
+      submitters.push_back(&control);
+      controlsSent += controls.size();
+    }
     for (const BrowserControl* submitter : submitters) {
       CheckSubmission(*page, f, submitter, utf8);
       CheckSubmission(*page, f, submitter, windows1251);
