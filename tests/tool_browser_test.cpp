@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/run_tool.hpp"
+#include "support/test_web_server.hpp"
 
 namespace {
 
@@ -102,7 +103,6 @@ TEST(ToolBrowser, WrongCombinationsAreUsageErrors) {
   } cases[] = {
       {"--rules browser --press 1", "--press requires --form"},
       {"--form 1 --press 1", "--press takes --rules browser"},
-      {"--rules browser --form 1 --set a=b", "filling and sending take --rules component"},
       {"--rules browser --codepage 1252", "--codepage is for --rules component"},
       {"--rules firefox", "--rules"},
   };
@@ -115,6 +115,84 @@ TEST(ToolBrowser, WrongCombinationsAreUsageErrors) {
   const auto unknown = RunTool("--rules browser --form 1 --press 2 " + page);
   EXPECT_EQ(unknown.status, 2) << unknown.out;
   EXPECT_NE(unknown.out.find("--press 2: the form has 1 submit button"), std::string::npos) << unknown.out;
+}
+
+}  // namespace
+
+namespace {
+
+using pelmet::testing_support::TestWebServer;
+
+// Filled as a user fills it, then printed as a curl command: the login flow.
+TEST(ToolBrowserSending, AFilledFormAsTheCurlCommandThatSendsIt) {
+  const auto result = RunTool("--rules browser --form 1 --set username=bob@x.org --set password='p w' "
+                              "--select lang=en --curl --base http://h/login.html " + BrowserPage("login.html"),
+                              "2>&1");
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("--data-raw 'csrfmiddlewaretoken=k9Xq2LmT7vBnR4sW&username=bob%40x.org&password=p+w&lang=en'"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("--url 'http://h/accounts/login/?next=/home'"), std::string::npos) << result.out;
+}
+
+TEST(ToolBrowserSending, ChecksRadioButtonsAndListsByValue) {
+  const std::string page = WriteTempPage(
+      "fill.html", "<form action=/f><input type=checkbox name=t value=a><input type=checkbox name=t value=b checked>"
+                   "<input type=radio name=r value=x checked><input type=radio name=r value=y>"
+                   "<select name=s multiple><option>1<option selected>2</select><textarea name=n>old</textarea></form>");
+  EXPECT_EQ(RequestOf(page, "--form 1 --select t=a --deselect t=b --select r=y --select s=1 --deselect s=2 --set n=new"),
+            "GET http://h/f?t=a&r=y&s=1&n=new | ");
+  const auto wrong = RunTool("--rules browser --form 1 --select r=z " + page);
+  EXPECT_EQ(wrong.status, 2) << wrong.out;
+  EXPECT_NE(wrong.out.find("has no value \"z\" (its values: \"x\", \"y\")"), std::string::npos) << wrong.out;
+}
+
+// A file upload sent to a server: the part carries the file's name, type
+// and contents.
+TEST(ToolBrowserSending, FilesAreUploaded) {
+  TestWebServer server;
+  ASSERT_TRUE(server.Running());
+  const std::string file = WriteTempPage("notes.txt", "line one\r\nline two\n");
+  const std::string page = WriteTempPage(
+      "upload.html", "<form action=/echo method=post enctype=multipart/form-data><input name=t value=x>"
+                     "<input type=file name=f></form>");
+  const auto sent = RunTool("--rules browser --form 1 --attach f=" + file + " --submit --base " + server.Url("/p") + ' ' + page);
+  ASSERT_EQ(sent.status, 0) << sent.out;
+  const nlohmann::json records = server.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["method"], "POST");
+  const std::string body = records[0]["body"].get<std::string>();
+  EXPECT_NE(body.find("Content-Disposition: form-data; name=\"t\"\r\n\r\nx\r\n"), std::string::npos) << body;
+  const std::string name = file.substr(file.rfind('/') + 1);
+  EXPECT_NE(body.find("name=\"f\"; filename=\"" + name + "\"\r\nContent-Type: text/plain\r\n\r\nline one\r\nline two\n\r\n"),
+            std::string::npos)
+      << body;
+  std::string contentType;
+  for (const auto& header : records[0]["headers"])
+    if (header[0] == "Content-Type") contentType = header[1];
+  EXPECT_EQ(contentType.rfind("multipart/form-data; boundary=----WebKitFormBoundary", 0), 0u) << contentType;
+}
+
+TEST(ToolBrowserSending, AttachmentsThatCannotBeAreRefused) {
+  const std::string page = WriteTempPage("attach.html", "<form><input type=file name=f><input name=t></form>");
+  const struct {
+    const char* arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"--rules browser --form 1 --attach f=/no/such/file", 2, "no such file"},
+      {"--rules browser --form 1 --attach t=/etc/hostname", 2, "no file control named \"t\""},
+      {"--rules browser --attach f=x", 2, "--attach requires --form"},
+      {"--form 1 --attach f=x", 2, "--attach takes --rules browser"},
+      {"--rules browser --form 1 --attach fx", 2, "--attach needs NAME=PATH"},
+      {"--rules browser --form 1 --submit", 2, "needs --base"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = RunTool(std::string(c.arguments) + ' ' + page);
+    EXPECT_EQ(result.status, c.status) << result.out;
+    EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+  }
 }
 
 }  // namespace

@@ -99,10 +99,9 @@ void WriteControl(JsonWriter& json, const BrowserForm& form, const BrowserContro
 }  // namespace
 
 std::string DescribeBrowserForm(OutputFormat format, const BrowserFormContext& context, std::size_t number,
-                                const BrowserForm& form, bool sends, const BrowserControl* submitter,
+                                const BrowserForm& form, bool sends, const BrowserSubmission& submission,
                                 std::string_view submitterText) {
-  BrowserSubmission submission;
-  submission.submitter = submitter;
+  const BrowserControl* submitter = submission.submitter;
   const BrowserRequest request =
       sends ? PrepareBrowserRequest(*context.page, form, submission, context.pageUrl, *context.encoding, kBoundary)
             : BrowserRequest{};

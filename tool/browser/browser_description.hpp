@@ -17,11 +17,11 @@ struct BrowserFormContext {
   const Charset* encoding;   // the page's
 };
 
-// One form (numbered from 1) and the request `submitter` sends (null: the
-// form sent without one); `submitterText` says how it was chosen, or why
-// nothing is sent when `sends` is false.
+// One form (numbered from 1) and the request `submission` makes;
+// `submitterText` says how its submitter was chosen, or why nothing is sent
+// when `sends` is false.
 std::string DescribeBrowserForm(OutputFormat format, const BrowserFormContext& context, std::size_t number,
-                                const BrowserForm& form, bool sends, const BrowserControl* submitter,
+                                const BrowserForm& form, bool sends, const BrowserSubmission& submission,
                                 std::string_view submitterText);
 
 }  // namespace pelmet::tool

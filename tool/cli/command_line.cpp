@@ -167,6 +167,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "With --rules browser: send the --form form by this submit button: its number (from 1), NAME, "
                  "NAME=VALUE, or none; without it, as pressing Enter in a field does")
       ->type_name("N|NAME|NAME=VALUE|none");
+  const std::string attachHelp =
+      "With --rules browser: choose the file at PATH for the --form form's file control NAME (again for more files)";
+  CLI::Option* attachOption = app.add_option("--attach", attachHelp)
+      ->type_name("NAME=PATH")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   std::optional<std::string> form;
   CLI::Option* formOption = app.add_option(
       "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
@@ -279,13 +285,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
       throw UsageError("standard input cannot be both a page and a --set-file value");
   options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
-  if (options.rules == Rules::Browser) {
-    // Filling and sending by browser rules come later; what the tool cannot
-    // do by them yet is refused rather than done by the other rules.
-    if (!options.fillSteps.empty() || options.submit || options.curl)
-      throw UsageError("--rules browser lists forms and their requests; filling and sending take --rules component");
-    if (options.codePage) throw UsageError("--codepage is for --rules component: a browser sends in the page's encoding");
+  if (options.rules == Rules::Browser && options.codePage)
+    throw UsageError("--codepage is for --rules component: a browser sends in the page's encoding");
+  for (const std::string& attach : attachOption->results()) {
+    const std::size_t equals = attach.find('=');
+    if (equals == std::string::npos || equals == 0)
+      throw UsageError("--attach needs NAME=PATH, got " + QuotedArgument(attach));
+    options.attachments.emplace_back(attach.substr(0, equals), attach.substr(equals + 1));
   }
+  if (!options.attachments.empty() && options.rules != Rules::Browser) throw UsageError("--attach takes --rules browser");
+  if (!options.attachments.empty() && !options.form) throw UsageError("--attach requires --form");
   return {std::move(options), {}};
 }
 

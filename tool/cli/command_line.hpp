@@ -76,6 +76,7 @@ enum class Rules { Browser, Component };
 struct Options {
   Rules rules = Rules::Component;
   std::optional<std::string> press;      // --press: the submit button that sends the --form form
+  std::vector<std::pair<std::string, std::string>> attachments;  // --attach NAME=PATH, in order
   std::vector<std::string> files;         // "-" for standard input
   std::optional<std::string> filesFrom;  // a list of pages, one a line; "-" for standard input
   OutputLayout layout = OutputLayout::Readable;

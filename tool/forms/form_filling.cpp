@@ -47,12 +47,8 @@ std::vector<HTMLFormElement*> ControlsNamed(HTMLForm& form, TextView name) {
   return named;
 }
 
-// NAME[N]: the name and N, when the text ends with "[" digits "]" and N is
-// at least 1.
-struct Addressed {
-  Text name;
-  std::size_t number;
-};
+}  // namespace
+
 std::optional<Addressed> SplitAddress(const Text& text) {
   if (text.size() < 4 || text.back() != u']') return std::nullopt;
   const std::size_t open = text.rfind(u'[');
@@ -66,6 +62,8 @@ std::optional<Addressed> SplitAddress(const Text& text) {
   if (number == 0) return std::nullopt;
   return Addressed{text.substr(0, open), number};
 }
+
+namespace {
 
 std::string KindMismatch(const HTMLFormElement& element, const std::string& which, FillStep::Kind kind) {
   const Text& type = element.ElementType();

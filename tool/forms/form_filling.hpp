@@ -1,6 +1,7 @@
 // Filling a form's controls from the command line before its query is built.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,14 @@ struct FillStep {
 
 // The step as output shows it: a secret value replaced by "***".
 FillStep Masked(const FillStep& step);
+
+// NAME[N]: the name and N, when the text ends with "[" digits "]" and N is
+// at least 1.
+struct Addressed {
+  Text name;
+  std::size_t number;
+};
+std::optional<Addressed> SplitAddress(const Text& text);
 
 // Applies one step. Without an [N], to the first control of that name that
 // it fits: Set fits a control whose own value is submitted (not a checkbox,

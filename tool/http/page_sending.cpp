@@ -6,6 +6,7 @@
 #include <memory>
 #include <variant>
 
+#include "browser/browser_sending.hpp"
 #include "cli/exit_status.hpp"
 #include "forms/block_reading.hpp"
 #include "forms/block_verdict.hpp"
@@ -44,6 +45,7 @@ WebResponse Send(HttpSession& session, const WebRequest& request, const std::str
 // as output shows them). `warning`, when given, gets ChooseForm's.
 WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool shown,
                          std::string* warning = nullptr) {
+  if (options.rules == Rules::Browser) return BrowserFormWebRequest(page, options, shown);
   const std::vector<TextView> blocks = FindFormBlocks(page.text);
   const unsigned codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
   std::variant<ChosenForm, std::string> chosen =

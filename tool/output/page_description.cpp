@@ -10,6 +10,7 @@
 #include "forms/form_choice.hpp"
 #include "output/form_description.hpp"
 #include "output/page_output.hpp"
+#include "browser/browser_choice.hpp"
 #include "browser/browser_description.hpp"
 #include "browser/submitter_choice.hpp"
 #include "io/utf8.hpp"
@@ -57,33 +58,25 @@ std::optional<std::string> DescribeBrowserForms(PageWork& work, TextView text, c
   const BrowserFormContext context{&read, url, work.encoding.charset};
   PageOutput page(options.layout, work.name, "browser");
   page.Begin(out, work.encoding, work.codePage);
-  auto describe = [&](std::size_t index) -> std::optional<std::string> {
-    const BrowserForm& form = read.forms[index];
-    const std::variant<Submitter, std::string> chosen = ChooseSubmitter(form, options.press);
-    const std::string* refusal = std::get_if<std::string>(&chosen);
-    if (refusal && options.press) return *refusal;
-    const Submitter submitter = refusal ? Submitter{} : std::get<Submitter>(chosen);
-    page.Form(out, DescribeBrowserForm(FormatOf(options), context, index + 1, form, !refusal, submitter.control,
-                                       refusal ? *refusal : submitter.how));
-    return std::nullopt;
-  };
   if (options.form) {
-    // By number, else by name, else by id.
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < read.forms.size() && !found; ++i)
-      if (options.form->MatchesNumber(i + 1) || options.form->MatchesName(read.forms[i].name)) found = i;
-    for (std::size_t i = 0; i < read.forms.size() && !found; ++i)
-      if (options.form->MatchesId(read.forms[i].id)) found = i;
-    if (!found) {
+    std::variant<ChosenBrowserForm, std::string> chosen = ChooseBrowserForm(read, options, true);
+    if (std::string* error = std::get_if<std::string>(&chosen)) {
       out.clear();
-      return "the page has no " + options.form->Describe();
+      return std::move(*error);
     }
-    if (std::optional<std::string> error = describe(*found)) {
-      out.clear();
-      return error;
-    }
+    const ChosenBrowserForm& form = std::get<ChosenBrowserForm>(chosen);
+    page.Form(out, DescribeBrowserForm(FormatOf(options), context, form.number, form.form, form.sends,
+                                       form.submission, form.how));
   } else {
-    for (std::size_t i = 0; i < read.forms.size(); ++i) describe(i);
+    for (std::size_t i = 0; i < read.forms.size(); ++i) {
+      const BrowserForm& form = read.forms[i];
+      const std::variant<Submitter, std::string> submitter = ChooseSubmitter(form, std::nullopt);
+      const std::string* refusal = std::get_if<std::string>(&submitter);
+      BrowserSubmission submission;
+      if (!refusal) submission.submitter = std::get<Submitter>(submitter).control;
+      page.Form(out, DescribeBrowserForm(FormatOf(options), context, i + 1, form, !refusal, submission,
+                                         refusal ? *refusal : std::get<Submitter>(submitter).how));
+    }
   }
   page.End(out, std::nullopt, options.form.has_value());
   return std::nullopt;

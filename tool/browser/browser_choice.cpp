@@ -1,0 +1,78 @@
+#include "browser/browser_choice.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "browser/browser_filling.hpp"
+#include "io/utf8.hpp"
+#include "output/readable_text.hpp"
+
+namespace pelmet::tool {
+
+namespace {
+
+// The type a browser gives a file it uploads, by its extension.
+std::string TypeOfFile(const std::filesystem::path& path) {
+  static constexpr struct {
+    const char* extension;
+    const char* type;
+  } kTypes[] = {
+      {".txt", "text/plain"},       {".html", "text/html"},      {".htm", "text/html"},    {".css", "text/css"},
+      {".csv", "text/csv"},         {".xml", "text/xml"},        {".json", "application/json"},
+      {".pdf", "application/pdf"},  {".zip", "application/zip"}, {".gz", "application/gzip"},
+      {".png", "image/png"},        {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"}, {".gif", "image/gif"},
+      {".svg", "image/svg+xml"},    {".webp", "image/webp"},
+  };
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const auto& known : kTypes)
+    if (extension == known.extension) return known.type;
+  return "";
+}
+
+}  // namespace
+
+std::optional<std::size_t> FindBrowserForm(const BrowserPage& page, const FormChoice& choice) {
+  for (std::size_t i = 0; i < page.forms.size(); ++i)
+    if (choice.MatchesNumber(i + 1) || choice.MatchesName(page.forms[i].name)) return i;
+  for (std::size_t i = 0; i < page.forms.size(); ++i)
+    if (choice.MatchesId(page.forms[i].id)) return i;
+  return std::nullopt;
+}
+
+std::variant<ChosenBrowserForm, std::string> ChooseBrowserForm(const BrowserPage& page, const Options& options,
+                                                               bool shown) {
+  const std::optional<std::size_t> index = FindBrowserForm(page, *options.form);
+  if (!index) return "the page has no " + options.form->Describe();
+  ChosenBrowserForm chosen{*index + 1, page.forms[*index], {}, true, {}};
+  try {
+    for (const FillStep& step : options.fillSteps)
+      ApplyBrowserFillStep(chosen.form, shown && !options.showSecrets ? Masked(step) : step);
+  } catch (const FillError& error) {
+    return options.form->Describe() + ": " + error.what();
+  }
+  for (const auto& [name, path] : options.attachments) {
+    const bool control = std::any_of(chosen.form.controls.begin(), chosen.form.controls.end(), [&](const BrowserControl& c) {
+      return c.tag == u"input" && c.type == u"file" && c.name == DecodeUtf8(name);
+    });
+    if (!control) return options.form->Describe() + ": the form has no file control named " + Quoted(DecodeUtf8(name));
+    const std::filesystem::path file(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+      return "--attach " + QuotedArgument(name + '=' + path) + ": no such file";
+    chosen.submission.files.push_back(
+        {DecodeUtf8(name), FormFile{DecodeUtf8(file.filename().string()), TypeOfFile(file), path}});
+  }
+  std::variant<Submitter, std::string> submitter = ChooseSubmitter(chosen.form, options.press);
+  if (std::string* refusal = std::get_if<std::string>(&submitter)) {
+    if (options.press) return *refusal;
+    chosen.sends = false;
+    chosen.how = std::move(*refusal);
+  } else {
+    chosen.submission.submitter = std::get<Submitter>(submitter).control;
+    chosen.how = std::move(std::get<Submitter>(submitter).how);
+  }
+  return chosen;
+}
+
+}  // namespace pelmet::tool
