@@ -92,7 +92,7 @@ std::string Associations(const Document& document) {
   std::string out;
   for (const NodeIndex control : controls) {
     const auto form = std::find(forms.begin(), forms.end(), document[control].parserForm);
-    out += (out.empty() ? "" : " ") + testing::Utf8(document[control].name) + ":" +
+    out += (out.empty() ? "" : " ") + testing::Utf8(document.Name(document[control])) + ":" +
            (form == forms.end() ? "-" : std::to_string(form - forms.begin()));
   }
   return out;
@@ -185,7 +185,8 @@ TEST(TreeBuilder, ElementsStartWhereTheirStartTagOrWhatImpliedThemStarts) {
   const Document document = ParseDocument(u"<table><td>ab<input>");
   std::string positions;
   for (const Node& node : document.Nodes())
-    if (node.kind == NodeKind::Element) positions += testing::Utf8(node.name) + ":" + std::to_string(node.position) + " ";
+    if (node.kind == NodeKind::Element)
+      positions += testing::Utf8(document.Name(node)) + ":" + std::to_string(node.position) + " ";
   EXPECT_EQ(positions, "html:0 head:0 body:0 table:0 tbody:7 tr:7 td:7 input:13 ");
 }
 

@@ -123,7 +123,8 @@ inline std::string DumpAttributeName(const browser::Node& element, const Text& n
 }
 
 // With `formText`, as the dump would be if only the text under option and
-// textarea elements were kept (no other text, comments or DOCTYPE);
+// textarea elements were kept (no other text, comments or DOCTYPE) and the
+// attributes Keep::FormText keeps;
 // `underFormText` says whether `parent` is in such an element.
 inline void DumpChildren(const browser::Document& document, browser::NodeIndex parent, std::size_t depth,
                          std::string& out, bool formText = false, bool underFormText = false) {
@@ -141,10 +142,12 @@ inline void DumpChildren(const browser::Document& document, browser::NodeIndex p
         out += '<';
         if (node.ns == browser::Namespace::Svg) out += "svg ";
         if (node.ns == browser::Namespace::MathMl) out += "math ";
-        out += Utf8(node.name) + '>';
+        out += Utf8(document.Name(node)) + '>';
         std::vector<std::pair<std::string, std::string>> attributes;
-        for (const browser::Attribute& attribute : node.attributes)
-          attributes.emplace_back(DumpAttributeName(node, attribute.name), Utf8(attribute.value));
+        const bool allAttributes = !formText || browser::KeepsAllAttributes(node.ns, node.tag);
+        for (const browser::Attribute& attribute : document.Attributes(node))
+          if (allAttributes || attribute.name == u"id")
+            attributes.emplace_back(DumpAttributeName(node, attribute.name), Utf8(attribute.value));
         std::sort(attributes.begin(), attributes.end());
         for (const auto& [name, value] : attributes) {
           out += "\n| ";
@@ -160,13 +163,13 @@ inline void DumpChildren(const browser::Document& document, browser::NodeIndex p
         break;
       }
       case NodeKind::Text:
-        out += '"' + Utf8(node.data) + '"';
+        out += '"' + Utf8(document.Data(node)) + '"';
         break;
       case NodeKind::Comment:
-        out += "<!-- " + Utf8(node.data) + " -->";
+        out += "<!-- " + Utf8(document.Data(node)) + " -->";
         break;
       case NodeKind::DocumentType:
-        out += "<!DOCTYPE " + Utf8(node.name);
+        out += "<!DOCTYPE " + Utf8(document.Name(node));
         if (!document.PublicId().empty() || !document.SystemId().empty())
           out += " \"" + Utf8(document.PublicId()) + "\" \"" + Utf8(document.SystemId()) + '"';
         out += '>';

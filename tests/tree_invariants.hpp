@@ -43,9 +43,9 @@ inline std::string BrokenTreeRule(const browser::Document& document, browser::Ke
           return "a comment or DOCTYPE is kept with form text only";
         if (childNode.kind == NodeKind::Text && !underFormText) return "text outside option and textarea is kept";
       }
-      if (childNode.kind == NodeKind::Text && childNode.data.empty()) return "an empty Text node";
+      if (childNode.kind == NodeKind::Text && document.Data(childNode).empty()) return "an empty Text node";
       if (childNode.kind == NodeKind::Element) {
-        if (childNode.name.empty()) return "an element without a name";
+        if (document.Name(childNode).empty()) return "an element without a name";
         if (childNode.templateContents != kNoNode) {
           const NodeIndex contents = childNode.templateContents;
           if (!childNode.Is(Tag::Template)) return "template contents on an element other than template";

@@ -1,6 +1,6 @@
 // A page parsed as a browser parses it with scripting disabled (the HTML
 // standard's tree construction, 13.2.6), kept as far as form rules need it:
-// every element with its namespace, attributes and place in the tree, the
+// every element with its namespace, attributes (see Keep) and place in the tree, the
 // form each form-associated element was associated with by the parser, and
 // the text under option and textarea elements.
 #pragma once
@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "browser/html_tokenizer.hpp"
@@ -20,6 +21,7 @@ namespace pelmet::browser {
 
 using NodeIndex = std::uint32_t;
 inline constexpr NodeIndex kNoNode = std::numeric_limits<NodeIndex>::max();
+inline constexpr std::uint32_t kNoText = std::numeric_limits<std::uint32_t>::max();
 
 // Comment and DocumentType nodes are kept only when everything is asked for.
 enum class NodeKind : std::uint8_t { Document, Element, Text, TemplateContents, Comment, DocumentType };
@@ -48,16 +50,19 @@ struct Node {
   // formatting element the parser opens again keeps its start tag's; for
   // text, where its first characters are.
   std::size_t position = 0;
-  // An element's local name: lower-cased for HTML elements, with the
-  // standard's case for SVG (foreignObject) and MathML; a DocumentType's name.
-  Text name;
-  // An element's, in source order. SVG and MathML attributes have the
-  // standard's case (viewBox, definitionURL); namespaced ones keep their
-  // qualified name (xlink:href, xml:lang, xmlns:xlink).
-  std::vector<Attribute> attributes;
-  // A Text node's characters (kept under option and textarea elements only,
-  // unless everything is kept); a Comment's text.
-  Text data;
+  // The rest is held by the document, so that a node stays small (a page
+  // makes hundreds of thousands) and costs no allocation of its own; read
+  // them with Document::Name, Attributes and Data.
+  // An element's local name (lower-cased for HTML elements, with the
+  // standard's case for SVG (foreignObject) and MathML), a DocumentType's
+  // name: its number among the document's names.
+  std::uint32_t name = 0;
+  // An element's attributes: `attributeCount` of the document's from `firstAttribute`.
+  std::uint32_t firstAttribute = 0;
+  std::uint32_t attributeCount = 0;
+  // A Text node's characters, a Comment's text: its number among the
+  // document's texts (kNoText: none).
+  std::uint32_t data = kNoText;
 
   bool Is(Tag htmlTag) const noexcept { return kind == NodeKind::Element && ns == Namespace::Html && tag == htmlTag; }
 };
@@ -70,12 +75,28 @@ class Document {
   // The document node is node 0.
   static constexpr NodeIndex kRoot = 0;
 
+  Document();
+
   const Node& operator[](NodeIndex index) const noexcept { return nodes_[index]; }
   std::span<const Node> Nodes() const noexcept { return nodes_; }
   DocumentMode Mode() const noexcept { return mode_; }
   // The DOCTYPE's identifiers, when one was kept.
   const Text& PublicId() const noexcept { return publicId_; }
   const Text& SystemId() const noexcept { return systemId_; }
+
+  // An element's local name; a DocumentType's name.
+  TextView Name(const Node& node) const noexcept { return names_[node.name]; }
+  // An element's attributes, in source order. SVG and MathML attributes
+  // have the standard's case (viewBox, definitionURL); namespaced ones keep
+  // their qualified name (xlink:href, xml:lang, xmlns:xlink).
+  std::span<const Attribute> Attributes(const Node& node) const noexcept {
+    return {attributes_.data() + node.firstAttribute, node.attributeCount};
+  }
+  // The value of the element's attribute of that name; null when it has none.
+  const Text* AttributeValue(const Node& node, TextView name) const noexcept;
+  // A Text node's characters (kept under option and textarea elements only,
+  // unless everything is kept); a Comment's text; empty for other nodes.
+  const Text& Data(const Node& node) const noexcept;
 
   // For the tree builder.
   std::vector<Node>& MutableNodes() noexcept { return nodes_; }
@@ -84,19 +105,47 @@ class Document {
     publicId_ = std::move(publicId);
     systemId_ = std::move(systemId);
   }
+  void ReserveAttributes(std::size_t count) { attributes_.reserve(count); }
+  // The number of a name: an HTML tag's own (NameOf(tag) is name number
+  // `tag`), any other name's given on first sight.
+  std::uint32_t NameNumber(TextView name, Tag tag);
+  // Gives the node these attributes, after those of the document.
+  void SetAttributes(Node& node, std::vector<Attribute>& attributes);
+  // Adds one to the node's attributes (moving them to the end first,
+  // unless they are there).
+  void AddAttribute(Node& node, Attribute attribute);
+  // The node's text, made on first use.
+  Text& MutableData(Node& node);
 
  private:
   std::vector<Node> nodes_;
   DocumentMode mode_ = DocumentMode::NoQuirks;
   Text publicId_;
   Text systemId_;
+  std::vector<Text> names_;
+  std::unordered_map<Text, std::uint32_t> otherNames_;
+  std::vector<Attribute> attributes_;
+  std::vector<Text> texts_;
 };
 
 // What the tree keeps beside its elements.
 enum class Keep : std::uint8_t {
-  FormText,    // Text nodes under option and textarea elements only
+  FormText,    // Text nodes under option and textarea elements only; all the
+               // attributes of the elements KeepsAllAttributes names, the id
+               // alone of the others
   Everything,  // every Text node, Comment and the DocumentType, as the DOM has them
 };
+
+// Whether a tree keeping form text keeps all of an element's attributes:
+// those whose attributes the form rules read (forms, controls, options,
+// optgroups, fieldsets, base) or the tree rules read after the element is
+// made (object and output, which the form element pointer passes over when
+// they name their form; formatting elements, compared and cloned; html and
+// body, which later tags add attributes to), and every SVG and MathML
+// element. Of any other element only its id is kept, all the form rules ask
+// of it: the attributes most elements of a page carry (class, href, src,
+// style) are then never copied out of the tokens.
+bool KeepsAllAttributes(Namespace ns, Tag tag) noexcept;
 
 // A page whose tree would hold more nodes than the page has characters
 // (plus 65,536): only markup built to multiply formatting elements, which

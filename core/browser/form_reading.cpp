@@ -16,31 +16,26 @@ using browser::Namespace;
 using browser::Node;
 using browser::NodeIndex;
 using browser::NodeKind;
+using browser::Tag;
 
 namespace {
 
-const Text* Attribute(const Node& node, TextView name) noexcept {
-  for (const browser::Attribute& attribute : node.attributes)
-    if (attribute.name == name) return &attribute.value;
-  return nullptr;
+const Text* Attribute(const Document& document, const Node& node, TextView name) noexcept {
+  return document.AttributeValue(node, name);
 }
 
-std::optional<Text> OptionalAttribute(const Node& node, TextView name) {
-  const Text* value = Attribute(node, name);
+std::optional<Text> OptionalAttribute(const Document& document, const Node& node, TextView name) {
+  const Text* value = Attribute(document, node, name);
   return value ? std::optional<Text>(*value) : std::nullopt;
 }
 
-Text AttributeOr(const Node& node, TextView name, TextView otherwise = {}) {
-  const Text* value = Attribute(node, name);
+Text AttributeOr(const Document& document, const Node& node, TextView name, TextView otherwise = {}) {
+  const Text* value = Attribute(document, node, name);
   return value ? *value : Text(otherwise);
 }
 
-bool IsHtml(const Node& node, TextView name) noexcept {
-  return node.kind == NodeKind::Element && node.ns == Namespace::Html && node.name == name;
-}
-
 bool IsSubmittable(const Node& node) noexcept {
-  return IsHtml(node, u"input") || IsHtml(node, u"button") || IsHtml(node, u"select") || IsHtml(node, u"textarea");
+  return node.Is(Tag::Input) || node.Is(Tag::Button) || node.Is(Tag::Select) || node.Is(Tag::Textarea);
 }
 
 // The data of the Text nodes under `node`, in tree order, but those inside
@@ -54,8 +49,8 @@ Text DescendantText(const Document& document, NodeIndex node) {
     const Node& current = document[pending.back()];
     pending.pop_back();
     if (current.kind == NodeKind::Text) {
-      text += current.data;
-    } else if (current.kind == NodeKind::Element && current.name != u"script") {
+      text += document.Data(current);
+    } else if (current.kind == NodeKind::Element && current.tag != Tag::Script) {
       for (NodeIndex child = current.lastChild; child != kNoNode; child = document[child].previousSibling)
         pending.push_back(child);
     }
@@ -66,7 +61,7 @@ Text DescendantText(const Document& document, NodeIndex node) {
 Text ChildText(const Document& document, NodeIndex node) {
   Text text;
   for (NodeIndex child = document[node].firstChild; child != kNoNode; child = document[child].nextSibling)
-    if (document[child].kind == NodeKind::Text) text += document[child].data;
+    if (document[child].kind == NodeKind::Text) text += document.Data(document[child]);
   return text;
 }
 
@@ -101,10 +96,10 @@ BrowserOption ReadOption(const Document& document, NodeIndex option, bool inDisa
   const Node& node = document[option];
   const Text text = StrippedAndCollapsed(DescendantText(document, option));
   BrowserOption read;
-  read.value = Attribute(node, u"value") ? AttributeOr(node, u"value") : text;
-  read.label = Attribute(node, u"label") ? AttributeOr(node, u"label") : text;
-  read.selected = Attribute(node, u"selected") != nullptr;
-  read.disabled = inDisabledGroup || Attribute(node, u"disabled") != nullptr;
+  read.value = Attribute(document, node, u"value") ? AttributeOr(document, node, u"value") : text;
+  read.label = Attribute(document, node, u"label") ? AttributeOr(document, node, u"label") : text;
+  read.selected = Attribute(document, node, u"selected") != nullptr;
+  read.disabled = inDisabledGroup || Attribute(document, node, u"disabled") != nullptr;
   return read;
 }
 
@@ -122,14 +117,14 @@ std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex selec
     const NodeIndex index = pending.back();
     pending.pop_back();
     const Node& node = document[index];
-    if (IsHtml(node, u"option")) {
+    if (node.Is(Tag::Option)) {
       // An option is disabled by the optgroup it is the child of.
       const Node& parent = document[node.parent];
-      const bool inDisabledGroup = IsHtml(parent, u"optgroup") && Attribute(parent, u"disabled");
+      const bool inDisabledGroup = parent.Is(Tag::Optgroup) && Attribute(document, parent, u"disabled");
       options.push_back(ReadOption(document, index, inDisabledGroup));
       continue;
     }
-    if (node.kind != NodeKind::Element || IsHtml(node, u"select") || IsHtml(node, u"datalist")) continue;
+    if (node.kind != NodeKind::Element || node.Is(Tag::Select) || node.Is(Tag::Datalist)) continue;
     for (NodeIndex child = node.lastChild; child != kNoNode; child = document[child].previousSibling)
       pending.push_back(child);
   }
@@ -137,7 +132,7 @@ std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex selec
   const auto last = std::find_if(options.rbegin(), options.rend(), [](const BrowserOption& o) { return o.selected; });
   for (auto it = options.rbegin(); it != options.rend(); ++it)
     if (it != last) it->selected = false;
-  const unsigned displaySize = NonNegativeInteger(Attribute(document[select], u"size")).value_or(0);
+  const unsigned displaySize = NonNegativeInteger(Attribute(document, document[select], u"size")).value_or(0);
   if (last == options.rend() && displaySize <= 1) {
     const auto enabled = std::find_if(options.begin(), options.end(), [](const BrowserOption& o) { return !o.disabled; });
     if (enabled != options.end()) enabled->selected = true;
@@ -148,8 +143,8 @@ std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex selec
 // Right to left when its dir attribute says so, or says "auto" and the
 // first strongly directional character of its value is Hebrew or Arabic.
 // (A direction inherited from ancestors is not looked for.)
-bool IsRightToLeft(const Node& node, TextView value) {
-  const Text* dir = Attribute(node, u"dir");
+bool IsRightToLeft(const Document& document, const Node& node, TextView value) {
+  const Text* dir = Attribute(document, node, u"dir");
   if (!dir) return false;
   if (EqualsLowerAscii(*dir, "rtl")) return true;
   if (!EqualsLowerAscii(*dir, "auto")) return false;
@@ -164,54 +159,54 @@ bool IsRightToLeft(const Node& node, TextView value) {
 // select, which shows the select's list when pressed.
 bool IsSelectButton(const Document& document, NodeIndex button) {
   const Node& node = document[button];
-  if (node.parent == kNoNode || !IsHtml(document[node.parent], u"select")) return false;
+  if (node.parent == kNoNode || !document[node.parent].Is(Tag::Select)) return false;
   for (NodeIndex before = node.previousSibling; before != kNoNode; before = document[before].previousSibling)
-    if (IsHtml(document[before], u"button")) return false;
+    if (document[before].Is(Tag::Button)) return false;
   return true;
 }
 
 BrowserControl ReadControl(const Document& document, NodeIndex index) {
   const Node& node = document[index];
   BrowserControl control;
-  control.tag = node.name;
-  control.name = AttributeOr(node, u"name");
-  control.id = AttributeOr(node, u"id");
+  control.tag = Text(document.Name(node));
+  control.name = AttributeOr(document, node, u"name");
+  control.id = AttributeOr(document, node, u"id");
   control.position = node.position;
-  control.dirName = OptionalAttribute(node, u"dirname");
-  control.multiple = Attribute(node, u"multiple") != nullptr;
-  if (node.name == u"input") {
-    control.type = browser::InputType(OptionalAttribute(node, u"type"));
+  control.dirName = OptionalAttribute(document, node, u"dirname");
+  control.multiple = Attribute(document, node, u"multiple") != nullptr;
+  if (node.tag == Tag::Input) {
+    control.type = browser::InputType(OptionalAttribute(document, node, u"type"));
     browser::InputAttributes attributes;
-    attributes.value = OptionalAttribute(node, u"value");
-    attributes.min = OptionalAttribute(node, u"min");
-    attributes.max = OptionalAttribute(node, u"max");
-    attributes.step = OptionalAttribute(node, u"step");
-    attributes.multiple = Attribute(node, u"multiple") != nullptr;
+    attributes.value = OptionalAttribute(document, node, u"value");
+    attributes.min = OptionalAttribute(document, node, u"min");
+    attributes.max = OptionalAttribute(document, node, u"max");
+    attributes.step = OptionalAttribute(document, node, u"step");
+    attributes.multiple = Attribute(document, node, u"multiple") != nullptr;
     control.value = browser::SanitizedInputValue(control.type, attributes);
     // A submit button without a value sends the label it shows.
     if (control.type == u"submit" && !attributes.value) control.value = u"Submit";
     if (control.type == u"checkbox" || control.type == u"radio") {
-      control.checked = Attribute(node, u"checked") != nullptr;
-      if (!Attribute(node, u"value")) control.value = u"on";
+      control.checked = Attribute(document, node, u"checked") != nullptr;
+      if (!Attribute(document, node, u"value")) control.value = u"on";
     }
-  } else if (node.name == u"button") {
+  } else if (node.tag == Tag::Button) {
     control.isSelectButton = IsSelectButton(document, index);
-    const Text type = AttributeOr(node, u"type", u"submit");
+    const Text type = AttributeOr(document, node, u"type", u"submit");
     control.type = EqualsLowerAscii(type, "reset") ? u"reset" : EqualsLowerAscii(type, "button") ? u"button" : u"submit";
-    control.value = AttributeOr(node, u"value");
-  } else if (node.name == u"select") {
-    const bool multiple = Attribute(node, u"multiple") != nullptr;
+    control.value = AttributeOr(document, node, u"value");
+  } else if (node.tag == Tag::Select) {
+    const bool multiple = Attribute(document, node, u"multiple") != nullptr;
     control.type = multiple ? u"select-multiple" : u"select-one";
     control.options = ReadOptions(document, index, multiple);
   } else {
     control.type = u"textarea";
     control.value = ChildText(document, index);
   }
-  control.rightToLeft = IsRightToLeft(node, control.value);
+  control.rightToLeft = IsRightToLeft(document, node, control.value);
   if (control.IsSubmitButton()) {
-    control.formAction = OptionalAttribute(node, u"formaction");
-    control.formMethod = OptionalAttribute(node, u"formmethod");
-    control.formEnctype = OptionalAttribute(node, u"formenctype");
+    control.formAction = OptionalAttribute(document, node, u"formaction");
+    control.formMethod = OptionalAttribute(document, node, u"formmethod");
+    control.formEnctype = OptionalAttribute(document, node, u"formenctype");
   }
   return control;
 }
@@ -236,7 +231,9 @@ struct Frame {
 
 NodeIndex FirstLegendChild(const Document& document, NodeIndex fieldset) {
   for (NodeIndex child = document[fieldset].firstChild; child != kNoNode; child = document[child].nextSibling)
-    if (IsHtml(document[child], u"legend")) return child;
+    if (const Node& node = document[child];
+        node.kind == NodeKind::Element && node.ns == Namespace::Html && document.Name(node) == u"legend")
+      return child;
   return kNoNode;
 }
 
@@ -263,7 +260,7 @@ BrowserPage ReadBrowserPage(TextView page) {
   const Document document = browser::ParseDocument(page);
   BrowserPage read;
   std::unordered_map<NodeIndex, std::size_t> formAt;  // form element -> its place in read.forms
-  std::unordered_map<Text, NodeIndex> firstWithId;
+  std::vector<NodeIndex> withId;  // the elements with an id, in tree order
   std::vector<PendingControl> pending;
   std::vector<NodeIndex> formAncestors;
   std::vector<Frame> frames;
@@ -274,37 +271,37 @@ BrowserPage ReadBrowserPage(TextView page) {
     const Node& node = document[index];
     Frame frame{index};
     if (node.kind == NodeKind::Element) {
-      if (const Text* id = Attribute(node, u"id"); id && !id->empty()) firstWithId.try_emplace(*id, index);
+      if (const Text* id = Attribute(document, node, u"id"); id && !id->empty()) withId.push_back(index);
       // Inside the first legend of a disabled fieldset, that fieldset disables nothing.
       if (!frames.empty() && frames.back().isDisabledFieldset && frames.back().firstLegend == index) {
         frame.isExemptLegend = true;
         --disablingFieldsets;
       }
       if (node.ns == Namespace::Html) {
-        if (node.name == u"form") {
+        if (node.tag == Tag::Form) {
           formAt.emplace(index, read.forms.size());
           BrowserForm form;
-          form.id = AttributeOr(node, u"id");
-          form.name = AttributeOr(node, u"name");
-          form.action = OptionalAttribute(node, u"action");
-          form.method = OptionalAttribute(node, u"method");
-          form.enctype = OptionalAttribute(node, u"enctype");
-          form.acceptCharset = OptionalAttribute(node, u"accept-charset");
+          form.id = AttributeOr(document, node, u"id");
+          form.name = AttributeOr(document, node, u"name");
+          form.action = OptionalAttribute(document, node, u"action");
+          form.method = OptionalAttribute(document, node, u"method");
+          form.enctype = OptionalAttribute(document, node, u"enctype");
+          form.acceptCharset = OptionalAttribute(document, node, u"accept-charset");
           form.position = node.position;
           read.forms.push_back(std::move(form));
           formAncestors.push_back(index);
           frame.isForm = true;
-        } else if (node.name == u"base" && !read.baseHref && Attribute(node, u"href")) {
-          read.baseHref = AttributeOr(node, u"href");
+        } else if (node.tag == Tag::Base && !read.baseHref && Attribute(document, node, u"href")) {
+          read.baseHref = AttributeOr(document, node, u"href");
         } else if (IsSubmittable(node)) {
           pending.push_back({index, formAncestors.empty() ? kNoNode : formAncestors.back(), disablingFieldsets > 0,
                              datalists > 0});
         }
-        if (node.name == u"datalist") {
+        if (node.tag == Tag::Datalist) {
           ++datalists;
           frame.isDatalist = true;
         }
-        if (node.name == u"fieldset" && Attribute(node, u"disabled")) {
+        if (node.tag == Tag::Fieldset && Attribute(document, node, u"disabled")) {
           ++disablingFieldsets;
           frame.isDisabledFieldset = true;
           frame.firstLegend = FirstLegendChild(document, index);
@@ -344,29 +341,51 @@ BrowserPage ReadBrowserPage(TextView page) {
     }
   }
 
+  // The first element of each id, by its id (which the document holds):
+  // made only when a control names its form.
+  std::unordered_map<TextView, NodeIndex> firstWithId;
+  const auto elementWithId = [&](TextView id) {
+    if (firstWithId.empty())
+      for (const NodeIndex element : withId)
+        firstWithId.try_emplace(*Attribute(document, document[element], u"id"), element);
+    const auto found = firstWithId.find(id);
+    return found == firstWithId.end() ? kNoNode : found->second;
+  };
+
   // Each control to its form owner: the form its form attribute names, or
-  // the one the parser joined it to, or its nearest form ancestor.
-  for (const PendingControl& control : pending) {
-    const Node& node = document[control.node];
+  // the one the parser joined it to, or its nearest form ancestor. Each
+  // form's controls are counted first, so that its list is made once.
+  constexpr std::size_t kNoForm = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> formOf(pending.size(), kNoForm);
+  std::vector<std::size_t> controlsOf(read.forms.size(), 0);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const Node& node = document[pending[i].node];
     NodeIndex owner = kNoNode;
-    if (const Text* formId = Attribute(node, u"form")) {
-      const auto named = firstWithId.find(*formId);
-      if (named != firstWithId.end() && IsHtml(document[named->second], u"form")) owner = named->second;
+    if (const Text* formId = Attribute(document, node, u"form")) {
+      const NodeIndex named = elementWithId(*formId);
+      if (named != kNoNode && document[named].Is(Tag::Form)) owner = named;
     } else {
-      owner = node.parserForm != kNoNode ? node.parserForm : control.nearestForm;
+      owner = node.parserForm != kNoNode ? node.parserForm : pending[i].nearestForm;
     }
     const auto form = formAt.find(owner);
     if (form == formAt.end()) continue;
-    BrowserControl readControl = ReadControl(document, control.node);
-    readControl.disabled = Attribute(node, u"disabled") != nullptr || control.disabledByFieldset;
+    formOf[i] = form->second;
+    ++controlsOf[form->second];
+  }
+  for (std::size_t form = 0; form < read.forms.size(); ++form) read.forms[form].controls.reserve(controlsOf[form]);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (formOf[i] == kNoForm) continue;
+    const PendingControl& control = pending[i];
+    BrowserControl& readControl = read.forms[formOf[i]].controls.emplace_back(ReadControl(document, control.node));
+    readControl.disabled =
+        Attribute(document, document[control.node], u"disabled") != nullptr || control.disabledByFieldset;
     readControl.inDatalist = control.inDatalist;
-    read.forms[form->second].controls.push_back(std::move(readControl));
   }
 
   // Of the radio buttons of a group (one form, one name) the last checked
   // stays checked, as each unchecks the others when the parser sets it.
   for (BrowserForm& form : read.forms) {
-    std::unordered_map<Text, BrowserControl*> checkedOfGroup;
+    std::unordered_map<TextView, BrowserControl*> checkedOfGroup;
     for (BrowserControl& control : form.controls) {
       if (control.type != u"radio" || !control.checked || control.name.empty()) continue;
       BrowserControl*& checked = checkedOfGroup[control.name];

@@ -62,30 +62,32 @@ void FormattingElements::CountTable::Grow() {
 }
 
 std::uint64_t FormattingElements::Fingerprint(NodeIndex element) const {
-  const Node& node = nodes_[element];
+  const Node& node = document_[element];
   // The order of the attributes does not matter: each is hashed alone and
   // the hashes are added.
-  std::uint64_t print = HashText(node.name) ^ (static_cast<std::uint64_t>(node.ns) << 60);
-  for (const Attribute& attribute : node.attributes)
+  std::uint64_t print = node.name * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(node.ns) << 60);
+  for (const Attribute& attribute : document_.Attributes(node))
     print += HashText(attribute.name) * 0x100000001B3ull ^ HashText(attribute.value);
-  return print + node.attributes.size();
+  return print + node.attributeCount;
 }
 
 bool FormattingElements::Equal(NodeIndex a, NodeIndex b) const {
-  const Node& first = nodes_[a];
-  const Node& second = nodes_[b];
-  if (first.ns != second.ns || first.name != second.name || first.attributes.size() != second.attributes.size())
+  const Node& first = document_[a];
+  const Node& second = document_[b];
+  if (first.ns != second.ns || first.name != second.name || first.attributeCount != second.attributeCount)
     return false;
-  if (first.attributes.size() <= 8) {
-    for (const Attribute& attribute : first.attributes) {
-      const auto match = std::find_if(second.attributes.begin(), second.attributes.end(),
+  const std::span<const Attribute> firstAttributes = document_.Attributes(first);
+  const std::span<const Attribute> secondAttributes = document_.Attributes(second);
+  if (firstAttributes.size() <= 8) {
+    for (const Attribute& attribute : firstAttributes) {
+      const auto match = std::find_if(secondAttributes.begin(), secondAttributes.end(),
                                       [&](const Attribute& other) { return other.name == attribute.name; });
-      if (match == second.attributes.end() || match->value != attribute.value) return false;
+      if (match == secondAttributes.end() || match->value != attribute.value) return false;
     }
     return true;
   }
   // Many attributes: compare them sorted rather than each with each.
-  const auto sorted = [](const std::vector<Attribute>& attributes) {
+  const auto sorted = [](std::span<const Attribute> attributes) {
     std::vector<const Attribute*> pointers;
     pointers.reserve(attributes.size());
     for (const Attribute& attribute : attributes) pointers.push_back(&attribute);
@@ -93,8 +95,8 @@ bool FormattingElements::Equal(NodeIndex a, NodeIndex b) const {
               [](const Attribute* x, const Attribute* y) { return x->name < y->name; });
     return pointers;
   };
-  const auto left = sorted(first.attributes);
-  const auto right = sorted(second.attributes);
+  const auto left = sorted(firstAttributes);
+  const auto right = sorted(secondAttributes);
   for (std::size_t i = 0; i < left.size(); ++i)
     if (left[i]->name != right[i]->name || left[i]->value != right[i]->value) return false;
   return true;
@@ -107,7 +109,7 @@ FormattingElements::Entry FormattingElements::MakeEntry(NodeIndex element, std::
 void FormattingElements::Count(const Entry& entry, int change) {
   if (entry.node == kNoNode) return;
   counts_.Add(PrintKey(entry.print, entry.markers), change);
-  counts_.Add(TagKey(nodes_[entry.node].tag, entry.markers), change);
+  counts_.Add(TagKey(document_[entry.node].tag, entry.markers), change);
 }
 
 void FormattingElements::SetInList(NodeIndex node, bool in) {
@@ -191,7 +193,7 @@ void FormattingElements::ClearToLastMarker() {
 NodeIndex FormattingElements::LastAfterMarker(Tag tag) const noexcept {
   if (counts_.Get(TagKey(tag, markers_)) == 0) return kNoNode;
   for (std::size_t i = entries_.size(); i-- > 0 && entries_[i].node != kNoNode;) {
-    const Node& node = nodes_[entries_[i].node];
+    const Node& node = document_[entries_[i].node];
     if (node.ns == Namespace::Html && node.tag == tag) return entries_[i].node;
   }
   return kNoNode;

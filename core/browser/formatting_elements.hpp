@@ -14,10 +14,10 @@ namespace pelmet::browser {
 
 class FormattingElements {
  public:
-  // `nodes` are the document's, for comparing attributes; `inList[node]`
-  // is kept as whether the node is in the list.
-  FormattingElements(const std::vector<Node>& nodes, std::vector<std::uint8_t>& inList)
-      : nodes_(nodes), inList_(inList) {}
+  // `document` is read for comparing attributes; `inList[node]` is kept as
+  // whether the node is in the list.
+  FormattingElements(const Document& document, std::vector<std::uint8_t>& inList)
+      : document_(document), inList_(inList) {}
 
   std::size_t Size() const noexcept { return entries_.size(); }
   // kNoNode for a marker.
@@ -58,7 +58,7 @@ class FormattingElements {
   void Count(const Entry& entry, int change);
   void SetInList(NodeIndex node, bool in);
 
-  const std::vector<Node>& nodes_;
+  const Document& document_;
   std::vector<std::uint8_t>& inList_;
   std::vector<Entry> entries_;
   std::uint32_t markers_ = 0;

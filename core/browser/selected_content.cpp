@@ -9,17 +9,10 @@
 namespace pelmet::browser {
 namespace {
 
-const Text* AttributeValue(const Node& node, TextView name) noexcept {
-  for (const Attribute& attribute : node.attributes)
-    if (attribute.name == name) return &attribute.value;
-  return nullptr;
-}
-
 // A select's display size: its size attribute as a non-negative integer,
 // else 4 with multiple and 1 without.
-unsigned DisplaySize(const Node& select, bool multiple) {
+unsigned DisplaySize(const Text* size, bool multiple) {
   const unsigned otherwise = multiple ? 4 : 1;
-  const Text* size = AttributeValue(select, u"size");
   if (!size) return otherwise;
   TextView digits = *size;
   while (!digits.empty() && IsHtmlSpace(digits.front())) digits.remove_prefix(1);
@@ -52,8 +45,8 @@ void TreeBuilder::NoteInserted(NodeIndex element, NodeIndex parent) {
       info.optgroups = 0;
       info.selects = static_cast<std::uint8_t>(from.selects < 2 ? from.selects + 1 : 2);
       SelectState& state = selects_.emplace_back();
-      state.multiple = AttributeValue(node, u"multiple") != nullptr;
-      state.dropDown = !state.multiple && DisplaySize(node, state.multiple) == 1;
+      state.multiple = document_.AttributeValue(node, u"multiple") != nullptr;
+      state.dropDown = !state.multiple && DisplaySize(document_.AttributeValue(node, u"size"), state.multiple) == 1;
       return;
     }
     case Tag::Optgroup:
@@ -79,9 +72,9 @@ void TreeBuilder::NoteInserted(NodeIndex element, NodeIndex parent) {
   if (from.nearestSelect == kNoSelect) return;
   SelectState& state = selects_[from.nearestSelect];
   if (state.multiple) return;
-  const bool disabled = AttributeValue(node, u"disabled") ||
-                        (nodes_[parent].Is(Tag::Optgroup) && AttributeValue(nodes_[parent], u"disabled"));
-  if (AttributeValue(node, u"selected"))
+  const bool disabled = document_.AttributeValue(node, u"disabled") ||
+                        (nodes_[parent].Is(Tag::Optgroup) && document_.AttributeValue(nodes_[parent], u"disabled"));
+  if (document_.AttributeValue(node, u"selected"))
     state.selected = element;  // the last selected option wins
   else if (state.selected == kNoNode && state.dropDown && !disabled)
     state.selected = element;  // a drop-down box shows its first option
@@ -114,8 +107,14 @@ NodeIndex TreeBuilder::CloneSubtree(NodeIndex original) {
     node.ns = source.ns;
     node.tag = source.tag;
     node.name = source.name;
-    node.attributes = source.attributes;
-    node.data = source.data;
+    // Shared: the attributes of an element in an option never change.
+    node.firstAttribute = source.firstAttribute;
+    node.attributeCount = source.attributeCount;
+    // Copied: more text may be added to either node.
+    if (source.data != kNoText) {
+      Text& copied = document_.MutableData(node);
+      copied = document_.Data(source);
+    }
     node.position = source.position;
     info_[copy].name = info_[from].name;
     info_[copy].root = info_[from].root;

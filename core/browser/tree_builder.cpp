@@ -13,12 +13,6 @@ namespace {
 // stops there instead of filling the memory.
 constexpr std::size_t kSpareNodes = 1 << 16;
 
-bool HasAttribute(const Node& node, TextView name) noexcept {
-  for (const Attribute& attribute : node.attributes)
-    if (attribute.name == name) return true;
-  return false;
-}
-
 bool IsFormAssociated(Tag tag) noexcept {
   switch (tag) {
     case Tag::Button: case Tag::Fieldset: case Tag::Input: case Tag::Object: case Tag::Output:
@@ -37,11 +31,12 @@ TreeBuilder::TreeBuilder(TextView page, Keep keep)
       tokenizer_(page),
       nodes_(document_.MutableNodes()),
       open_(slotOfNode_),
-      formatting_(document_.MutableNodes(), inFormattingList_) {
+      formatting_(document_, inFormattingList_) {
   // Elements come about one in 30 to 40 units of a typical page. Room never
   // used is never touched, while growing moves every node.
   nodes_.reserve(page.size() / 24 + 16);
   info_.reserve(page.size() / 24 + 16);
+  document_.ReserveAttributes(page.size() / 24 + 16);
 }
 
 Document TreeBuilder::Run() {
@@ -237,15 +232,15 @@ Place TreeBuilder::AppropriatePlace(NodeIndex overrideTarget) const {
   return place;
 }
 
-NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, Text name, std::uint32_t number,
-                                     std::vector<Attribute> attributes, std::size_t position,
+NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, std::uint32_t name, std::uint32_t number,
+                                     std::vector<Attribute>& attributes, std::size_t position,
                                      NodeIndex intendedParent) {
   const NodeIndex element = NewNode(NodeKind::Element);
   Node& node = nodes_[element];
   node.ns = ns;
   node.tag = tag;
-  node.name = std::move(name);
-  node.attributes = std::move(attributes);
+  node.name = name;
+  document_.SetAttributes(node, attributes);
   node.position = position;
   NodeInfo& info = info_[element];
   info.name = number;
@@ -254,7 +249,8 @@ NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, Text name, std::uint
     // parser creates, but not inside a template, nor a listed element that
     // names its form, nor across trees.
     if (IsFormAssociated(tag) && form_ != kNoNode && !TemplateOnStack() &&
-        (tag == Tag::Img || !HasAttribute(node, u"form")) && info_[intendedParent].root == info_[form_].root)
+        (tag == Tag::Img || !document_.AttributeValue(node, u"form")) &&
+        info_[intendedParent].root == info_[form_].root)
       node.parserForm = form_;
     if (tag == Tag::Template) {
       const NodeIndex contents = NewNode(NodeKind::TemplateContents);
@@ -264,7 +260,7 @@ NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, Text name, std::uint
   } else if (ns == Namespace::Svg) {
     info.htmlIntegrationPoint = tag == Tag::ForeignObject || tag == Tag::Desc || tag == Tag::Title;
   } else if (tag == Tag::AnnotationXml) {
-    for (const Attribute& attribute : nodes_[element].attributes)
+    for (const Attribute& attribute : document_.Attributes(nodes_[element]))
       if (attribute.name == u"encoding")
         info_[element].htmlIntegrationPoint =
             EqualsLowerAscii(attribute.value, "text/html") || EqualsLowerAscii(attribute.value, "application/xhtml+xml");
@@ -273,25 +269,37 @@ NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, Text name, std::uint
 }
 
 NodeIndex TreeBuilder::CreateFromToken(Namespace ns, NodeIndex intendedParent) {
-  return CreateElement(ns, tag_, token_.name, NameNumber(token_.name, tag_), TakeAttributes(), token_.position,
-                       intendedParent);
+  const bool keepAll = keep_ == Keep::Everything || KeepsAllAttributes(ns, tag_);
+  std::vector<Attribute>& attributes = keepAll ? token_.attributes : TakeId();
+  const NodeIndex element = CreateElement(ns, tag_, document_.NameNumber(token_.name, tag_),
+                                          NameNumber(token_.name, tag_), attributes, token_.position, intendedParent);
+  // Attributes not kept stay with the token: the tokenizer reuses their
+  // texts' buffers for the next tags.
+  if (keepAll) token_.attributes.clear();
+  return element;
 }
 
-std::vector<Attribute> TreeBuilder::TakeAttributes() {
-  // The element's own vector holds exactly its attributes; the token's,
-  // grown for the largest tag so far, goes back to the tokenizer for the
-  // next one.
-  std::vector<Attribute> attributes;
-  attributes.reserve(token_.attributes.size());
-  for (Attribute& attribute : token_.attributes) attributes.push_back(std::move(attribute));
-  token_.attributes.clear();
-  return attributes;
+std::vector<Attribute>& TreeBuilder::TakeId() {
+  idOnly_.clear();
+  for (Attribute& attribute : token_.attributes)
+    if (attribute.name == u"id") {
+      idOnly_.push_back(std::move(attribute));
+      break;
+    }
+  return idOnly_;
 }
 
 NodeIndex TreeBuilder::CloneElement(NodeIndex original, NodeIndex intendedParent) {
-  const Node& node = nodes_[original];
-  return CreateElement(node.ns, node.tag, Text(node.name), info_[original].name, std::vector<Attribute>(node.attributes),
-                       node.position, intendedParent);
+  // Formatting elements are cloned, which no rule reads attributes of as
+  // they are made: the clone shares the original's attributes, which never
+  // change (only html and body gain some, and they are never cloned).
+  idOnly_.clear();
+  const Node from = nodes_[original];
+  const NodeIndex element =
+      CreateElement(from.ns, from.tag, from.name, info_[original].name, idOnly_, from.position, intendedParent);
+  nodes_[element].firstAttribute = from.firstAttribute;
+  nodes_[element].attributeCount = from.attributeCount;
+  return element;
 }
 
 void TreeBuilder::PushElement(NodeIndex element) {
@@ -309,8 +317,9 @@ NodeIndex TreeBuilder::InsertElementFromToken(Namespace ns) {
 
 NodeIndex TreeBuilder::InsertHtmlElement(Tag tag) {
   const Place place = AppropriatePlace();
-  const NodeIndex element = CreateElement(Namespace::Html, tag, NameOf(tag), static_cast<std::uint32_t>(tag), {},
-                                          token_.position, place.parent);
+  idOnly_.clear();
+  const NodeIndex element = CreateElement(Namespace::Html, tag, static_cast<std::uint32_t>(tag),
+                                          static_cast<std::uint32_t>(tag), idOnly_, token_.position, place.parent);
   InsertAt(place, element);
   PushElement(element);
   return element;
@@ -323,11 +332,11 @@ void TreeBuilder::InsertText(TextView text) {
   const NodeIndex previous =
       place.before == kNoNode ? nodes_[place.parent].lastChild : nodes_[place.before].previousSibling;
   if (previous != kNoNode && nodes_[previous].kind == NodeKind::Text) {
-    nodes_[previous].data.append(text);
+    document_.MutableData(nodes_[previous]).append(text);
     return;
   }
   const NodeIndex node = NewNode(NodeKind::Text);
-  nodes_[node].data = Text(text);
+  document_.MutableData(nodes_[node]).assign(text);
   nodes_[node].position = token_.position;
   InsertAt(place, node);
   if (keep_ == Keep::FormText) keptText_.push_back(node);
@@ -338,7 +347,7 @@ void TreeBuilder::InsertComment(Place place) {
   // so it is kept there until the tree is done.
   if (keep_ == Keep::FormText && !info_[place.parent].keepsText) return;
   const NodeIndex node = NewNode(NodeKind::Comment);
-  nodes_[node].data = std::move(token_.data);
+  document_.MutableData(nodes_[node]) = std::move(token_.data);
   nodes_[node].position = token_.position;
   InsertAt(place, node);
   if (keep_ == Keep::FormText) keptText_.push_back(node);

@@ -76,10 +76,12 @@ class TreeBuilder {
   void Inherit(NodeIndex node, NodeIndex parent);
   void AppendChild(NodeIndex parent, NodeIndex node);
   void Detach(NodeIndex node);
-  NodeIndex CreateElement(Namespace ns, Tag tag, Text name, std::uint32_t number, std::vector<Attribute> attributes,
-                          std::size_t position, NodeIndex intendedParent);
+  // `name` is its number among the document's names, `number` the
+  // builder's; the attributes are moved out.
+  NodeIndex CreateElement(Namespace ns, Tag tag, std::uint32_t name, std::uint32_t number,
+                          std::vector<Attribute>& attributes, std::size_t position, NodeIndex intendedParent);
   NodeIndex CreateFromToken(Namespace ns, NodeIndex intendedParent);
-  std::vector<Attribute> TakeAttributes();  // the token's, moved out
+  std::vector<Attribute>& TakeId();  // the token's id alone, if it has one (in idOnly_)
   NodeIndex CloneElement(NodeIndex original, NodeIndex intendedParent);
   NodeIndex InsertElementFromToken(Namespace ns = Namespace::Html);
   NodeIndex InsertHtmlElement(Tag tag);  // for a start tag of `tag` with no attributes
@@ -191,6 +193,7 @@ class TreeBuilder {
   bool detached_ = false;     // some nodes left the tree: compact at the end
   bool done_ = false;
   std::vector<NodeIndex> clones_;  // the adoption agency's, reused
+  std::vector<Attribute> idOnly_;  // the attributes of an element made with its id alone, or none
   std::vector<NodeIndex> keptText_;  // Text and Comment nodes kept with form text only
   Text pendingTableText_;
   bool pendingTableTextHasOther_ = false;

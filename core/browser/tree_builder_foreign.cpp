@@ -161,12 +161,13 @@ void TreeBuilder::InsertForeignFromToken(Namespace ns) {
     }
   }
   const std::uint32_t number = NameNumber(token_.name, tag_);
-  Text name = std::move(token_.name);
+  TextView name = token_.name;
   if (ns == Namespace::Svg)
     if (const Rename* rename = Find(kSvgTagNames, name)) name = rename->adjusted;
   const Place place = AppropriatePlace();
-  const NodeIndex element =
-      CreateElement(ns, tag_, std::move(name), number, TakeAttributes(), token_.position, place.parent);
+  const NodeIndex element = CreateElement(ns, tag_, document_.NameNumber(name, tag_), number, token_.attributes,
+                                          token_.position, place.parent);
+  token_.attributes.clear();
   InsertAt(place, element);
   PushElement(element);
   if (token_.selfClosing) PopCurrent();

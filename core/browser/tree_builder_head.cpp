@@ -27,7 +27,7 @@ bool TreeBuilder::InitialMode() {
     case TokenKind::Doctype: {
       if (keep_ == Keep::Everything) {
         const NodeIndex doctype = NewNode(NodeKind::DocumentType);
-        nodes_[doctype].name = token_.name;
+        nodes_[doctype].name = document_.NameNumber(token_.name, Tag::Other);
         nodes_[doctype].position = token_.position;
         InsertAt({Document::kRoot, kNoNode}, doctype);
         document_.SetDoctypeIds(token_.publicId.value_or(Text()), token_.systemId.value_or(Text()));
@@ -70,8 +70,10 @@ bool TreeBuilder::BeforeHtmlMode() {
     default:
       break;
   }
-  const NodeIndex html = CreateElement(Namespace::Html, Tag::Html, NameOf(Tag::Html),
-                                       static_cast<std::uint32_t>(Tag::Html), {}, token_.position, Document::kRoot);
+  idOnly_.clear();
+  const auto name = static_cast<std::uint32_t>(Tag::Html);
+  const NodeIndex html =
+      CreateElement(Namespace::Html, Tag::Html, name, name, idOnly_, token_.position, Document::kRoot);
   InsertAt({Document::kRoot, kNoNode}, html);
   PushElement(html);
   mode_ = Mode::BeforeHead;
