@@ -120,6 +120,7 @@ const struct Case {
     {"an action as browsers parse URLs", u"<form action=' /a b\\c/../d?q=\u00E9 x\n#f' method=post></form>",
      "POST http://h/a%20b/d?q=%C3%A9%20x | application/x-www-form-urlencoded | "},
     {"the default port dropped", u"<form action='HTTP://Example.COM:80'></form>", "GET http://example.com/?"},
+    {"a colon in a relative action's first segment", u"<form action='h_t:x'></form>", "GET http://h/dir/h_t:x?"},
     {"method dialog sends nothing", u"<form method=dialog><input name=a></form>", " "},
 };
 
@@ -152,6 +153,15 @@ TEST(BrowserForms, TheDefaultButtonIsTheFirstSubmitButton) {
   const BrowserPage deeper = ReadBrowserPage(u"<form><select><div><button name=b>x</button></div></select></form>");
   ASSERT_NE(deeper.forms[0].DefaultButton(), nullptr);
   EXPECT_TRUE(page.forms[1].controls[0].BlocksImplicitSubmission());
+}
+
+// Entries hold scalar values: a lone surrogate in a value is U+FFFD.
+TEST(BrowserForms, EntriesHoldScalarValues) {
+  const BrowserPage page = ReadBrowserPage(Text(u"<form><input name=a value='x") + u'\xD800' + u"'></form>");
+  ASSERT_EQ(page.forms.size(), 1u);
+  const std::vector<FormEntry> entries = ConstructEntryList(page.forms[0], {}, *CharsetByLabel("utf-8"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].value, u"x\uFFFD");
 }
 
 TEST(BrowserForms, ControlsAsTheyAreRead) {

@@ -85,6 +85,14 @@ TEST(FormEntries, Multipart) {
   EXPECT_EQ(body.pieces[1].filePath, "/data/cv.txt");
 }
 
+// A header's '"', CR and LF are escaped as bytes, after encoding: an
+// ISO-2022-JP character may hold the byte '"' (◆ is 0x22 0x21).
+TEST(FormEntries, MultipartHeadersAreEscapedAfterEncoding) {
+  const std::vector<FormEntry> entries = {Entry(u"\u25C6", u"v")};
+  const MultipartBody body = MultipartEntries(entries, Named("iso-2022-jp"), "B");
+  EXPECT_EQ(Joined(body), "--B\r\nContent-Disposition: form-data; name=\"\x1B$B%22!\x1B(B\"\r\n\r\nv\r\n--B--\r\n");
+}
+
 TEST(FormEntries, EnctypesAsBrowsersReadThem) {
   EXPECT_EQ(ReadEnctype(std::nullopt), FormEnctype::UrlEncoded);
   EXPECT_EQ(ReadEnctype(Text(u"MULTIPART/Form-Data")), FormEnctype::Multipart);

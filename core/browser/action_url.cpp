@@ -102,10 +102,28 @@ void Slashed(Text& url) {
     if (url[i] == u'\\') url[i] = u'/';
 }
 
+// Whether the text before the first ':' is a scheme: an ASCII letter, then
+// letters, digits, '+', '-' and '.'. Else the colon is part of a relative
+// reference's path.
+bool StartsWithScheme(TextView text) noexcept {
+  const std::size_t colon = text.find_first_of(u":/?#");
+  if (colon == TextView::npos || colon == 0 || text[colon] != u':') return false;
+  auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  if (!letter(text[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char16_t c = text[i];
+    if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Text ParseActionUrl(TextView reference, TextView base, const Charset& queryEncoding) {
   Text cleaned = Cleaned(reference);
+  // "./" keeps a colon in the first segment from reading as a scheme.
+  const std::size_t colon = cleaned.find_first_of(u":/?#");
+  if (colon != Text::npos && cleaned[colon] == u':' && !StartsWithScheme(cleaned)) cleaned.insert(0, u"./");
   const UriReference own = SplitUriReference(cleaned);
   if (own.scheme ? IsHttp(own.scheme) : IsHttp(SplitUriReference(base).scheme)) Slashed(cleaned);
   UriReference url = SplitUriReference(ResolveReference(base, cleaned));

@@ -97,18 +97,19 @@ void AppendUrlEncoded(TextView text, const Charset& encoding, std::string& out) 
 
 TextView ValueOf(const FormEntry& entry) noexcept { return entry.file ? TextView(entry.file->name) : TextView(entry.value); }
 
-// A multipart header's name or file name: CR, LF and '"' escaped.
-Text EscapedForHeader(TextView text) {
-  Text out;
-  for (const char16_t c : text) {
-    if (c == u'\r')
-      out += u"%0D";
-    else if (c == u'\n')
-      out += u"%0A";
-    else if (c == u'"')
-      out += u"%22";
+// A multipart header's name or file name: encoded, then the bytes CR, LF
+// and '"' escaped (in ISO-2022-JP a character's bytes may hold a '"').
+std::string EncodedForHeader(TextView text, const Charset& encoding) {
+  std::string out;
+  for (const char byte : Encoded(text, encoding)) {
+    if (byte == '\r')
+      out += "%0D";
+    else if (byte == '\n')
+      out += "%0A";
+    else if (byte == '"')
+      out += "%22";
     else
-      out += c;
+      out += byte;
   }
   return out;
 }
@@ -161,11 +162,11 @@ MultipartBody MultipartEntries(std::span<const FormEntry> entries, const Charset
     bytes += "--";
     bytes += boundary;
     bytes += "\r\nContent-Disposition: form-data; name=\"";
-    bytes += Encoded(EscapedForHeader(WithCrLfNewlines(entry.name)), encoding);
+    bytes += EncodedForHeader(WithCrLfNewlines(entry.name), encoding);
     bytes += '"';
     if (entry.file) {
       bytes += "; filename=\"";
-      bytes += Encoded(EscapedForHeader(entry.file->name), encoding);
+      bytes += EncodedForHeader(entry.file->name, encoding);
       bytes += "\"\r\nContent-Type: ";
       bytes += entry.file->type.empty() ? std::string("application/octet-stream") : entry.file->type;
       bytes += "\r\n\r\n";

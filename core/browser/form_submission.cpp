@@ -4,6 +4,7 @@
 #include "pelmet/encoders.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "text/ascii.hpp"
+#include "text/unicode.hpp"
 
 namespace pelmet {
 
@@ -13,6 +14,18 @@ namespace {
 constexpr bool kSendControlsInDatalist = true;
 
 Text Widened(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
+
+// Entries hold scalar values: a lone surrogate becomes U+FFFD.
+Text ScalarValues(const Text& text) {
+  Text out = text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (unicode::IsHighSurrogate(out[i]) && i + 1 < out.size() && unicode::IsLowSurrogate(out[i + 1]))
+      ++i;
+    else if (unicode::IsSurrogate(out[i]))
+      out[i] = static_cast<char16_t>(unicode::kReplacement);
+  }
+  return out;
+}
 
 bool IsButton(const BrowserControl& control) noexcept {
   return control.tag == u"button" ||
@@ -49,7 +62,9 @@ const std::optional<Text>& Chosen(const std::optional<Text>& submitterValue, con
 std::vector<FormEntry> ConstructEntryList(const BrowserForm& form, const BrowserSubmission& submission,
                                           const Charset& encoding) {
   std::vector<FormEntry> entries;
-  auto add = [&](Text name, Text value) { entries.push_back({std::move(name), std::move(value), std::nullopt}); };
+  auto add = [&](const Text& name, const Text& value) {
+    entries.push_back({ScalarValues(name), ScalarValues(value), std::nullopt});
+  };
   for (const BrowserControl& field : form.controls) {
     if ((field.inDatalist && !kSendControlsInDatalist) || field.disabled) continue;
     if (IsButton(field) && &field != submission.submitter) continue;
@@ -68,10 +83,10 @@ std::vector<FormEntry> ConstructEntryList(const BrowserForm& form, const Browser
       bool any = false;
       for (const ChosenFile& chosen : submission.files) {
         if (chosen.controlName != field.name) continue;
-        entries.push_back({field.name, {}, chosen.file});
+        entries.push_back({ScalarValues(field.name), {}, chosen.file});
         any = true;
       }
-      if (!any) entries.push_back({field.name, {}, FormFile{}});
+      if (!any) entries.push_back({ScalarValues(field.name), {}, FormFile{}});
     } else if (field.tag == u"input" && field.type == u"hidden" && EqualsLowerAscii(field.name, "_charset_")) {
       add(field.name, Widened(StandardName(encoding)));
     } else {
