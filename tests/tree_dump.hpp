@@ -106,7 +106,7 @@ inline std::string Utf8(TextView text) {
 
 // An attribute as the dump names it: the namespaced attributes of foreign
 // elements as "xlink href", "xml lang", "xmlns xlink".
-inline std::string DumpAttributeName(const browser::Node& element, const Text& name) {
+inline std::string DumpAttributeName(const browser::Node& element, TextView name) {
   if (element.ns != browser::Namespace::Html) {
     static constexpr std::u16string_view kNamespaced[] = {
         u"xlink:actuate", u"xlink:arcrole", u"xlink:href", u"xlink:role", u"xlink:show", u"xlink:title",
@@ -145,7 +145,7 @@ inline void DumpChildren(const browser::Document& document, browser::NodeIndex p
         out += Utf8(document.Name(node)) + '>';
         std::vector<std::pair<std::string, std::string>> attributes;
         const bool allAttributes = !formText || browser::KeepsAllAttributes(node.ns, node.tag);
-        for (const browser::Attribute& attribute : document.Attributes(node))
+        for (const browser::AttributeView attribute : document.Attributes(node))
           if (allAttributes || attribute.name == u"id")
             attributes.emplace_back(DumpAttributeName(node, attribute.name), Utf8(attribute.value));
         std::sort(attributes.begin(), attributes.end());

@@ -8,10 +8,10 @@ Document::Document() {
   for (std::size_t tag = 0; tag < kTagCount; ++tag) names_.emplace_back(NameOf(static_cast<Tag>(tag)));
 }
 
-const Text* Document::AttributeValue(const Node& node, TextView name) const noexcept {
-  for (const Attribute& attribute : Attributes(node))
-    if (attribute.name == name) return &attribute.value;
-  return nullptr;
+std::optional<TextView> Document::AttributeValue(const Node& node, TextView name) const noexcept {
+  for (const AttributeView attribute : Attributes(node))
+    if (attribute.name == name) return attribute.value;
+  return std::nullopt;
 }
 
 const Text& Document::Data(const Node& node) const noexcept {
@@ -26,20 +26,36 @@ std::uint32_t Document::NameNumber(TextView name, Tag tag) {
   return at->second;
 }
 
-void Document::SetAttributes(Node& node, std::vector<Attribute>& attributes) {
-  node.firstAttribute = static_cast<std::uint32_t>(attributes_.size());
-  node.attributeCount = static_cast<std::uint32_t>(attributes.size());
-  for (Attribute& attribute : attributes) attributes_.push_back(std::move(attribute));
+std::uint32_t Document::KeepAttributeText(TextView text) {
+  // Places are 32-bit numbers: a page that would need more is refused.
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() - attributeText_.size()) throw DocumentTooLarge();
+  const auto start = static_cast<std::uint32_t>(attributeText_.size());
+  attributeText_.append(text);
+  return start;
 }
 
-void Document::AddAttribute(Node& node, Attribute attribute) {
+void Document::SetAttributes(Node& node, std::span<const Attribute> attributes) {
+  node.firstAttribute = static_cast<std::uint32_t>(attributes_.size());
+  node.attributeCount = static_cast<std::uint32_t>(attributes.size());
+  for (const Attribute& attribute : attributes) {
+    const std::uint32_t name = KeepAttributeText(attribute.name);
+    const std::uint32_t value = KeepAttributeText(attribute.value);
+    attributes_.push_back({name, static_cast<std::uint32_t>(attribute.name.size()), value,
+                           static_cast<std::uint32_t>(attribute.value.size())});
+  }
+}
+
+void Document::AddAttribute(Node& node, const Attribute& attribute) {
   if (node.firstAttribute + node.attributeCount != attributes_.size()) {
     const auto first = static_cast<std::uint32_t>(attributes_.size());
     for (std::uint32_t i = 0; i < node.attributeCount; ++i) attributes_.push_back(attributes_[node.firstAttribute + i]);
     node.firstAttribute = first;
   }
-  attributes_.push_back(std::move(attribute));
-  ++node.attributeCount;
+  const std::uint32_t count = node.attributeCount;
+  const std::uint32_t first = node.firstAttribute;
+  SetAttributes(node, std::span<const Attribute>(&attribute, 1));
+  node.firstAttribute = first;
+  node.attributeCount = count + 1;
 }
 
 Text& Document::MutableData(Node& node) {

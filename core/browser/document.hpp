@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <ranges>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -67,6 +69,12 @@ struct Node {
   bool Is(Tag htmlTag) const noexcept { return kind == NodeKind::Element && ns == Namespace::Html && tag == htmlTag; }
 };
 
+// An attribute as the document gives it: views of the document's own copy.
+struct AttributeView {
+  TextView name;
+  TextView value;
+};
+
 // The mode the DOCTYPE (or its absence) puts the document in.
 enum class DocumentMode : std::uint8_t { NoQuirks, LimitedQuirks, Quirks };
 
@@ -89,11 +97,12 @@ class Document {
   // An element's attributes, in source order. SVG and MathML attributes
   // have the standard's case (viewBox, definitionURL); namespaced ones keep
   // their qualified name (xlink:href, xml:lang, xmlns:xlink).
-  std::span<const Attribute> Attributes(const Node& node) const noexcept {
-    return {attributes_.data() + node.firstAttribute, node.attributeCount};
+  auto Attributes(const Node& node) const noexcept {
+    return std::span<const StoredAttribute>(attributes_.data() + node.firstAttribute, node.attributeCount) |
+           std::views::transform([this](const StoredAttribute& stored) { return View(stored); });
   }
-  // The value of the element's attribute of that name; null when it has none.
-  const Text* AttributeValue(const Node& node, TextView name) const noexcept;
+  // The value of the element's attribute of that name, if it has one.
+  std::optional<TextView> AttributeValue(const Node& node, TextView name) const noexcept;
   // A Text node's characters (kept under option and textarea elements only,
   // unless everything is kept); a Comment's text; empty for other nodes.
   const Text& Data(const Node& node) const noexcept;
@@ -105,15 +114,22 @@ class Document {
     publicId_ = std::move(publicId);
     systemId_ = std::move(systemId);
   }
-  void ReserveAttributes(std::size_t count) { attributes_.reserve(count); }
+  // Room for this many attributes, units of their names and values, and
+  // texts: reserved room never written is never touched, while growing
+  // moves all before.
+  void Reserve(std::size_t attributes, std::size_t attributeUnits, std::size_t texts) {
+    attributes_.reserve(attributes);
+    attributeText_.reserve(attributeUnits);
+    texts_.reserve(texts);
+  }
   // The number of a name: an HTML tag's own (NameOf(tag) is name number
   // `tag`), any other name's given on first sight.
   std::uint32_t NameNumber(TextView name, Tag tag);
-  // Gives the node these attributes, after those of the document.
-  void SetAttributes(Node& node, std::vector<Attribute>& attributes);
+  // Gives the node a copy of these attributes, after those of the document.
+  void SetAttributes(Node& node, std::span<const Attribute> attributes);
   // Adds one to the node's attributes (moving them to the end first,
   // unless they are there).
-  void AddAttribute(Node& node, Attribute attribute);
+  void AddAttribute(Node& node, const Attribute& attribute);
   // The node's text, made on first use.
   Text& MutableData(Node& node);
 
@@ -124,7 +140,22 @@ class Document {
   Text systemId_;
   std::vector<Text> names_;
   std::unordered_map<Text, std::uint32_t> otherNames_;
-  std::vector<Attribute> attributes_;
+  // Attributes as places in one text of all their names and values: a few
+  // numbers each and no allocation, where most pages' attributes are many
+  // and short.
+  struct StoredAttribute {
+    std::uint32_t nameStart;
+    std::uint32_t nameLength;
+    std::uint32_t valueStart;
+    std::uint32_t valueLength;
+  };
+  AttributeView View(const StoredAttribute& stored) const noexcept {
+    return {TextView(attributeText_).substr(stored.nameStart, stored.nameLength),
+            TextView(attributeText_).substr(stored.valueStart, stored.valueLength)};
+  }
+  std::uint32_t KeepAttributeText(TextView text);
+  std::vector<StoredAttribute> attributes_;
+  Text attributeText_;
   std::vector<Text> texts_;
 };
 

@@ -20,18 +20,21 @@ using browser::Tag;
 
 namespace {
 
-const Text* Attribute(const Document& document, const Node& node, TextView name) noexcept {
+std::optional<TextView> Attribute(const Document& document, const Node& node, TextView name) noexcept {
   return document.AttributeValue(node, name);
 }
 
+bool HasAttribute(const Document& document, const Node& node, TextView name) noexcept {
+  return document.AttributeValue(node, name).has_value();
+}
+
 std::optional<Text> OptionalAttribute(const Document& document, const Node& node, TextView name) {
-  const Text* value = Attribute(document, node, name);
+  const std::optional<TextView> value = Attribute(document, node, name);
   return value ? std::optional<Text>(*value) : std::nullopt;
 }
 
 Text AttributeOr(const Document& document, const Node& node, TextView name, TextView otherwise = {}) {
-  const Text* value = Attribute(document, node, name);
-  return value ? *value : Text(otherwise);
+  return Text(Attribute(document, node, name).value_or(otherwise));
 }
 
 bool IsSubmittable(const Node& node) noexcept {
@@ -81,7 +84,7 @@ Text StrippedAndCollapsed(TextView text) {
 }
 
 // The rules for parsing non-negative integers: leading white space, digits.
-std::optional<unsigned> NonNegativeInteger(const Text* text) {
+std::optional<unsigned> NonNegativeInteger(std::optional<TextView> text) {
   if (!text) return std::nullopt;
   const TextView digits = TrimHtmlSpace(*text);
   std::size_t i = digits.starts_with(u'+') ? 1 : 0;
@@ -98,8 +101,8 @@ BrowserOption ReadOption(const Document& document, NodeIndex option, bool inDisa
   BrowserOption read;
   read.value = Attribute(document, node, u"value") ? AttributeOr(document, node, u"value") : text;
   read.label = Attribute(document, node, u"label") ? AttributeOr(document, node, u"label") : text;
-  read.selected = Attribute(document, node, u"selected") != nullptr;
-  read.disabled = inDisabledGroup || Attribute(document, node, u"disabled") != nullptr;
+  read.selected = HasAttribute(document, node, u"selected");
+  read.disabled = inDisabledGroup || HasAttribute(document, node, u"disabled");
   return read;
 }
 
@@ -120,7 +123,7 @@ std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex selec
     if (node.Is(Tag::Option)) {
       // An option is disabled by the optgroup it is the child of.
       const Node& parent = document[node.parent];
-      const bool inDisabledGroup = parent.Is(Tag::Optgroup) && Attribute(document, parent, u"disabled");
+      const bool inDisabledGroup = parent.Is(Tag::Optgroup) && HasAttribute(document, parent, u"disabled");
       options.push_back(ReadOption(document, index, inDisabledGroup));
       continue;
     }
@@ -144,7 +147,7 @@ std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex selec
 // first strongly directional character of its value is Hebrew or Arabic.
 // (A direction inherited from ancestors is not looked for.)
 bool IsRightToLeft(const Document& document, const Node& node, TextView value) {
-  const Text* dir = Attribute(document, node, u"dir");
+  const std::optional<TextView> dir = Attribute(document, node, u"dir");
   if (!dir) return false;
   if (EqualsLowerAscii(*dir, "rtl")) return true;
   if (!EqualsLowerAscii(*dir, "auto")) return false;
@@ -173,7 +176,7 @@ BrowserControl ReadControl(const Document& document, NodeIndex index) {
   control.id = AttributeOr(document, node, u"id");
   control.position = node.position;
   control.dirName = OptionalAttribute(document, node, u"dirname");
-  control.multiple = Attribute(document, node, u"multiple") != nullptr;
+  control.multiple = HasAttribute(document, node, u"multiple");
   if (node.tag == Tag::Input) {
     control.type = browser::InputType(OptionalAttribute(document, node, u"type"));
     browser::InputAttributes attributes;
@@ -181,13 +184,13 @@ BrowserControl ReadControl(const Document& document, NodeIndex index) {
     attributes.min = OptionalAttribute(document, node, u"min");
     attributes.max = OptionalAttribute(document, node, u"max");
     attributes.step = OptionalAttribute(document, node, u"step");
-    attributes.multiple = Attribute(document, node, u"multiple") != nullptr;
+    attributes.multiple = HasAttribute(document, node, u"multiple");
     control.value = browser::SanitizedInputValue(control.type, attributes);
     // A submit button without a value sends the label it shows.
     if (control.type == u"submit" && !attributes.value) control.value = u"Submit";
     if (control.type == u"checkbox" || control.type == u"radio") {
-      control.checked = Attribute(document, node, u"checked") != nullptr;
-      if (!Attribute(document, node, u"value")) control.value = u"on";
+      control.checked = HasAttribute(document, node, u"checked");
+      if (!HasAttribute(document, node, u"value")) control.value = u"on";
     }
   } else if (node.tag == Tag::Button) {
     control.isSelectButton = IsSelectButton(document, index);
@@ -195,7 +198,7 @@ BrowserControl ReadControl(const Document& document, NodeIndex index) {
     control.type = EqualsLowerAscii(type, "reset") ? u"reset" : EqualsLowerAscii(type, "button") ? u"button" : u"submit";
     control.value = AttributeOr(document, node, u"value");
   } else if (node.tag == Tag::Select) {
-    const bool multiple = Attribute(document, node, u"multiple") != nullptr;
+    const bool multiple = HasAttribute(document, node, u"multiple");
     control.type = multiple ? u"select-multiple" : u"select-one";
     control.options = ReadOptions(document, index, multiple);
   } else {
@@ -271,7 +274,7 @@ BrowserPage ReadBrowserPage(TextView page) {
     const Node& node = document[index];
     Frame frame{index};
     if (node.kind == NodeKind::Element) {
-      if (const Text* id = Attribute(document, node, u"id"); id && !id->empty()) withId.push_back(index);
+      if (const auto id = Attribute(document, node, u"id"); id && !id->empty()) withId.push_back(index);
       // Inside the first legend of a disabled fieldset, that fieldset disables nothing.
       if (!frames.empty() && frames.back().isDisabledFieldset && frames.back().firstLegend == index) {
         frame.isExemptLegend = true;
@@ -291,7 +294,7 @@ BrowserPage ReadBrowserPage(TextView page) {
           read.forms.push_back(std::move(form));
           formAncestors.push_back(index);
           frame.isForm = true;
-        } else if (node.tag == Tag::Base && !read.baseHref && Attribute(document, node, u"href")) {
+        } else if (node.tag == Tag::Base && !read.baseHref && HasAttribute(document, node, u"href")) {
           read.baseHref = AttributeOr(document, node, u"href");
         } else if (IsSubmittable(node)) {
           pending.push_back({index, formAncestors.empty() ? kNoNode : formAncestors.back(), disablingFieldsets > 0,
@@ -301,7 +304,7 @@ BrowserPage ReadBrowserPage(TextView page) {
           ++datalists;
           frame.isDatalist = true;
         }
-        if (node.tag == Tag::Fieldset && Attribute(document, node, u"disabled")) {
+        if (node.tag == Tag::Fieldset && HasAttribute(document, node, u"disabled")) {
           ++disablingFieldsets;
           frame.isDisabledFieldset = true;
           frame.firstLegend = FirstLegendChild(document, index);
@@ -361,7 +364,7 @@ BrowserPage ReadBrowserPage(TextView page) {
   for (std::size_t i = 0; i < pending.size(); ++i) {
     const Node& node = document[pending[i].node];
     NodeIndex owner = kNoNode;
-    if (const Text* formId = Attribute(document, node, u"form")) {
+    if (const std::optional<TextView> formId = Attribute(document, node, u"form")) {
       const NodeIndex named = elementWithId(*formId);
       if (named != kNoNode && document[named].Is(Tag::Form)) owner = named;
     } else {
@@ -378,7 +381,7 @@ BrowserPage ReadBrowserPage(TextView page) {
     const PendingControl& control = pending[i];
     BrowserControl& readControl = read.forms[formOf[i]].controls.emplace_back(ReadControl(document, control.node));
     readControl.disabled =
-        Attribute(document, document[control.node], u"disabled") != nullptr || control.disabledByFieldset;
+        HasAttribute(document, document[control.node], u"disabled") || control.disabledByFieldset;
     readControl.inDatalist = control.inDatalist;
   }
 

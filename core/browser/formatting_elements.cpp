@@ -66,7 +66,7 @@ std::uint64_t FormattingElements::Fingerprint(NodeIndex element) const {
   // The order of the attributes does not matter: each is hashed alone and
   // the hashes are added.
   std::uint64_t print = node.name * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(node.ns) << 60);
-  for (const Attribute& attribute : document_.Attributes(node))
+  for (const AttributeView attribute : document_.Attributes(node))
     print += HashText(attribute.name) * 0x100000001B3ull ^ HashText(attribute.value);
   return print + node.attributeCount;
 }
@@ -76,29 +76,26 @@ bool FormattingElements::Equal(NodeIndex a, NodeIndex b) const {
   const Node& second = document_[b];
   if (first.ns != second.ns || first.name != second.name || first.attributeCount != second.attributeCount)
     return false;
-  const std::span<const Attribute> firstAttributes = document_.Attributes(first);
-  const std::span<const Attribute> secondAttributes = document_.Attributes(second);
-  if (firstAttributes.size() <= 8) {
-    for (const Attribute& attribute : firstAttributes) {
+  const auto firstAttributes = document_.Attributes(first);
+  const auto secondAttributes = document_.Attributes(second);
+  if (first.attributeCount <= 8) {
+    for (const AttributeView attribute : firstAttributes) {
       const auto match = std::find_if(secondAttributes.begin(), secondAttributes.end(),
-                                      [&](const Attribute& other) { return other.name == attribute.name; });
-      if (match == secondAttributes.end() || match->value != attribute.value) return false;
+                                      [&](const AttributeView other) { return other.name == attribute.name; });
+      if (match == secondAttributes.end() || (*match).value != attribute.value) return false;
     }
     return true;
   }
   // Many attributes: compare them sorted rather than each with each.
-  const auto sorted = [](std::span<const Attribute> attributes) {
-    std::vector<const Attribute*> pointers;
-    pointers.reserve(attributes.size());
-    for (const Attribute& attribute : attributes) pointers.push_back(&attribute);
-    std::sort(pointers.begin(), pointers.end(),
-              [](const Attribute* x, const Attribute* y) { return x->name < y->name; });
-    return pointers;
+  const auto sorted = [](const auto& attributes) {
+    std::vector<AttributeView> views(attributes.begin(), attributes.end());
+    std::sort(views.begin(), views.end(), [](const AttributeView x, const AttributeView y) { return x.name < y.name; });
+    return views;
   };
   const auto left = sorted(firstAttributes);
   const auto right = sorted(secondAttributes);
   for (std::size_t i = 0; i < left.size(); ++i)
-    if (left[i]->name != right[i]->name || left[i]->value != right[i]->value) return false;
+    if (left[i].name != right[i].name || left[i].value != right[i].value) return false;
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // A select's display size: its size attribute as a non-negative integer,
 // else 4 with multiple and 1 without.
-unsigned DisplaySize(const Text* size, bool multiple) {
+unsigned DisplaySize(std::optional<TextView> size, bool multiple) {
   const unsigned otherwise = multiple ? 4 : 1;
   if (!size) return otherwise;
   TextView digits = *size;
@@ -45,7 +45,7 @@ void TreeBuilder::NoteInserted(NodeIndex element, NodeIndex parent) {
       info.optgroups = 0;
       info.selects = static_cast<std::uint8_t>(from.selects < 2 ? from.selects + 1 : 2);
       SelectState& state = selects_.emplace_back();
-      state.multiple = document_.AttributeValue(node, u"multiple") != nullptr;
+      state.multiple = document_.AttributeValue(node, u"multiple").has_value();
       state.dropDown = !state.multiple && DisplaySize(document_.AttributeValue(node, u"size"), state.multiple) == 1;
       return;
     }
@@ -72,7 +72,7 @@ void TreeBuilder::NoteInserted(NodeIndex element, NodeIndex parent) {
   if (from.nearestSelect == kNoSelect) return;
   SelectState& state = selects_[from.nearestSelect];
   if (state.multiple) return;
-  const bool disabled = document_.AttributeValue(node, u"disabled") ||
+  const bool disabled = document_.AttributeValue(node, u"disabled").has_value() ||
                         (nodes_[parent].Is(Tag::Optgroup) && document_.AttributeValue(nodes_[parent], u"disabled"));
   if (document_.AttributeValue(node, u"selected"))
     state.selected = element;  // the last selected option wins

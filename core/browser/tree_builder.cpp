@@ -36,7 +36,7 @@ TreeBuilder::TreeBuilder(TextView page, Keep keep)
   // used is never touched, while growing moves every node.
   nodes_.reserve(page.size() / 24 + 16);
   info_.reserve(page.size() / 24 + 16);
-  document_.ReserveAttributes(page.size() / 24 + 16);
+  document_.Reserve(page.size() / 24 + 16, page.size() / 2 + 16, page.size() / 64 + 16);
 }
 
 Document TreeBuilder::Run() {
@@ -233,7 +233,7 @@ Place TreeBuilder::AppropriatePlace(NodeIndex overrideTarget) const {
 }
 
 NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, std::uint32_t name, std::uint32_t number,
-                                     std::vector<Attribute>& attributes, std::size_t position,
+                                     std::span<const Attribute> attributes, std::size_t position,
                                      NodeIndex intendedParent) {
   const NodeIndex element = NewNode(NodeKind::Element);
   Node& node = nodes_[element];
@@ -260,7 +260,7 @@ NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, std::uint32_t name, 
   } else if (ns == Namespace::Svg) {
     info.htmlIntegrationPoint = tag == Tag::ForeignObject || tag == Tag::Desc || tag == Tag::Title;
   } else if (tag == Tag::AnnotationXml) {
-    for (const Attribute& attribute : document_.Attributes(nodes_[element]))
+    for (const AttributeView attribute : document_.Attributes(nodes_[element]))
       if (attribute.name == u"encoding")
         info_[element].htmlIntegrationPoint =
             EqualsLowerAscii(attribute.value, "text/html") || EqualsLowerAscii(attribute.value, "application/xhtml+xml");
@@ -269,34 +269,27 @@ NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, std::uint32_t name, 
 }
 
 NodeIndex TreeBuilder::CreateFromToken(Namespace ns, NodeIndex intendedParent) {
+  // The token keeps its attributes: the tokenizer reuses their texts'
+  // buffers for the next tags.
   const bool keepAll = keep_ == Keep::Everything || KeepsAllAttributes(ns, tag_);
-  std::vector<Attribute>& attributes = keepAll ? token_.attributes : TakeId();
-  const NodeIndex element = CreateElement(ns, tag_, document_.NameNumber(token_.name, tag_),
-                                          NameNumber(token_.name, tag_), attributes, token_.position, intendedParent);
-  // Attributes not kept stay with the token: the tokenizer reuses their
-  // texts' buffers for the next tags.
-  if (keepAll) token_.attributes.clear();
-  return element;
+  return CreateElement(ns, tag_, document_.NameNumber(token_.name, tag_), NameNumber(token_.name, tag_),
+                       keepAll ? std::span<const Attribute>(token_.attributes) : TokenId(), token_.position,
+                       intendedParent);
 }
 
-std::vector<Attribute>& TreeBuilder::TakeId() {
-  idOnly_.clear();
-  for (Attribute& attribute : token_.attributes)
-    if (attribute.name == u"id") {
-      idOnly_.push_back(std::move(attribute));
-      break;
-    }
-  return idOnly_;
+std::span<const Attribute> TreeBuilder::TokenId() const {
+  for (const Attribute& attribute : token_.attributes)
+    if (attribute.name == u"id") return {&attribute, 1};
+  return {};
 }
 
 NodeIndex TreeBuilder::CloneElement(NodeIndex original, NodeIndex intendedParent) {
   // Formatting elements are cloned, which no rule reads attributes of as
   // they are made: the clone shares the original's attributes, which never
   // change (only html and body gain some, and they are never cloned).
-  idOnly_.clear();
   const Node from = nodes_[original];
   const NodeIndex element =
-      CreateElement(from.ns, from.tag, from.name, info_[original].name, idOnly_, from.position, intendedParent);
+      CreateElement(from.ns, from.tag, from.name, info_[original].name, {}, from.position, intendedParent);
   nodes_[element].firstAttribute = from.firstAttribute;
   nodes_[element].attributeCount = from.attributeCount;
   return element;
@@ -317,9 +310,8 @@ NodeIndex TreeBuilder::InsertElementFromToken(Namespace ns) {
 
 NodeIndex TreeBuilder::InsertHtmlElement(Tag tag) {
   const Place place = AppropriatePlace();
-  idOnly_.clear();
   const NodeIndex element = CreateElement(Namespace::Html, tag, static_cast<std::uint32_t>(tag),
-                                          static_cast<std::uint32_t>(tag), idOnly_, token_.position, place.parent);
+                                          static_cast<std::uint32_t>(tag), {}, token_.position, place.parent);
   InsertAt(place, element);
   PushElement(element);
   return element;

@@ -77,11 +77,11 @@ class TreeBuilder {
   void AppendChild(NodeIndex parent, NodeIndex node);
   void Detach(NodeIndex node);
   // `name` is its number among the document's names, `number` the
-  // builder's; the attributes are moved out.
+  // builder's; the document keeps a copy of the attributes.
   NodeIndex CreateElement(Namespace ns, Tag tag, std::uint32_t name, std::uint32_t number,
-                          std::vector<Attribute>& attributes, std::size_t position, NodeIndex intendedParent);
+                          std::span<const Attribute> attributes, std::size_t position, NodeIndex intendedParent);
   NodeIndex CreateFromToken(Namespace ns, NodeIndex intendedParent);
-  std::vector<Attribute>& TakeId();  // the token's id alone, if it has one (in idOnly_)
+  std::span<const Attribute> TokenId() const;  // the token's id attribute alone, or nothing
   NodeIndex CloneElement(NodeIndex original, NodeIndex intendedParent);
   NodeIndex InsertElementFromToken(Namespace ns = Namespace::Html);
   NodeIndex InsertHtmlElement(Tag tag);  // for a start tag of `tag` with no attributes
@@ -193,7 +193,6 @@ class TreeBuilder {
   bool detached_ = false;     // some nodes left the tree: compact at the end
   bool done_ = false;
   std::vector<NodeIndex> clones_;  // the adoption agency's, reused
-  std::vector<Attribute> idOnly_;  // the attributes of an element made with its id alone, or none
   std::vector<NodeIndex> keptText_;  // Text and Comment nodes kept with form text only
   Text pendingTableText_;
   bool pendingTableTextHasOther_ = false;

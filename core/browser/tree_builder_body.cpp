@@ -25,9 +25,9 @@ bool IsHidden(const std::vector<Attribute>& attributes) noexcept {
 void MergeAttributes(Document& document, Node& node, std::vector<Attribute>& attributes) {
   if (attributes.empty()) return;
   std::unordered_set<Text> present;
-  for (const Attribute& attribute : document.Attributes(node)) present.insert(attribute.name);
-  for (Attribute& attribute : attributes)
-    if (present.insert(attribute.name).second) document.AddAttribute(node, std::move(attribute));
+  for (const AttributeView attribute : document.Attributes(node)) present.emplace(attribute.name);
+  for (const Attribute& attribute : attributes)
+    if (present.insert(attribute.name).second) document.AddAttribute(node, attribute);
 }
 
 }  // namespace

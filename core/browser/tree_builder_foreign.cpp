@@ -167,7 +167,6 @@ void TreeBuilder::InsertForeignFromToken(Namespace ns) {
   const Place place = AppropriatePlace();
   const NodeIndex element = CreateElement(ns, tag_, document_.NameNumber(name, tag_), number, token_.attributes,
                                           token_.position, place.parent);
-  token_.attributes.clear();
   InsertAt(place, element);
   PushElement(element);
   if (token_.selfClosing) PopCurrent();

@@ -70,10 +70,9 @@ bool TreeBuilder::BeforeHtmlMode() {
     default:
       break;
   }
-  idOnly_.clear();
   const auto name = static_cast<std::uint32_t>(Tag::Html);
   const NodeIndex html =
-      CreateElement(Namespace::Html, Tag::Html, name, name, idOnly_, token_.position, Document::kRoot);
+      CreateElement(Namespace::Html, Tag::Html, name, name, {}, token_.position, Document::kRoot);
   InsertAt({Document::kRoot, kNoNode}, html);
   PushElement(html);
   mode_ = Mode::BeforeHead;
