@@ -181,6 +181,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Positions.
 
+// Each element's attributes as "name=value ...", in order.
+std::string AttributesOf(const Document& document, Tag tag) {
+  std::string out;
+  for (const Node& node : document.Nodes())
+    if (node.Is(tag))
+      for (const AttributeView attribute : document.Attributes(node))
+        out += (out.empty() ? "" : " ") + testing::Utf8(attribute.name) + "=" + testing::Utf8(attribute.value);
+  return out;
+}
+
+// Later html and body tags add their new attributes to the first ones, tag
+// after tag, while other elements' attributes are kept in between; of
+// those, keeping form text keeps a div's id alone and all of an input's.
+TEST(TreeBuilder, HtmlAndBodyGainAttributesTagAfterTag) {
+  const Text page =
+      u"<html a=1><body b=2><div id=d c=3><html d=4><body e=5><input name=n value=v><body f=6 b=7><html a=8 g=9>"
+      u"<body h=8>";
+  for (const Keep keep : {Keep::FormText, Keep::Everything}) {
+    const Document document = ParseDocument(page, keep);
+    EXPECT_EQ(AttributesOf(document, Tag::Html), "a=1 d=4 g=9");
+    EXPECT_EQ(AttributesOf(document, Tag::Body), "b=2 e=5 f=6 h=8");
+    EXPECT_EQ(AttributesOf(document, Tag::Div), keep == Keep::FormText ? "id=d" : "id=d c=3");
+    EXPECT_EQ(AttributesOf(document, Tag::Input), "name=n value=v");
+  }
+  // Implied html and body, neither with attributes of its own.
+  const Document implied = ParseDocument(u"<p><body x=1><html y=2><body z=3><html w=4>");
+  EXPECT_EQ(AttributesOf(implied, Tag::Html), "y=2 w=4");
+  EXPECT_EQ(AttributesOf(implied, Tag::Body), "x=1 z=3");
+}
+
 TEST(TreeBuilder, ElementsStartWhereTheirStartTagOrWhatImpliedThemStarts) {
   const Document document = ParseDocument(u"<table><td>ab<input>");
   std::string positions;

@@ -45,17 +45,24 @@ void Document::SetAttributes(Node& node, std::span<const Attribute> attributes) 
   }
 }
 
-void Document::AddAttribute(Node& node, const Attribute& attribute) {
-  if (node.firstAttribute + node.attributeCount != attributes_.size()) {
+void Document::AddAttribute(NodeIndex index, const Attribute& attribute) {
+  Node& node = nodes_[index];
+  // A range that grows is moved to the end with as much room again behind
+  // it, so that a page adding attributes to its body tag after tag keeps
+  // linear time and memory.
+  std::uint32_t& capacity = grownRooms_.try_emplace(index, node.attributeCount).first->second;
+  if (node.attributeCount == capacity) {
+    capacity = 2 * node.attributeCount + 1;
     const auto first = static_cast<std::uint32_t>(attributes_.size());
     for (std::uint32_t i = 0; i < node.attributeCount; ++i) attributes_.push_back(attributes_[node.firstAttribute + i]);
+    attributes_.resize(first + capacity);
     node.firstAttribute = first;
   }
-  const std::uint32_t count = node.attributeCount;
-  const std::uint32_t first = node.firstAttribute;
-  SetAttributes(node, std::span<const Attribute>(&attribute, 1));
-  node.firstAttribute = first;
-  node.attributeCount = count + 1;
+  const std::uint32_t name = KeepAttributeText(attribute.name);
+  const std::uint32_t value = KeepAttributeText(attribute.value);
+  attributes_[node.firstAttribute + node.attributeCount] = {name, static_cast<std::uint32_t>(attribute.name.size()),
+                                                            value, static_cast<std::uint32_t>(attribute.value.size())};
+  ++node.attributeCount;
 }
 
 Text& Document::MutableData(Node& node) {

@@ -127,9 +127,8 @@ class Document {
   std::uint32_t NameNumber(TextView name, Tag tag);
   // Gives the node a copy of these attributes, after those of the document.
   void SetAttributes(Node& node, std::span<const Attribute> attributes);
-  // Adds one to the node's attributes (moving them to the end first,
-  // unless they are there).
-  void AddAttribute(Node& node, const Attribute& attribute);
+  // Adds one to the node's attributes.
+  void AddAttribute(NodeIndex node, const Attribute& attribute);
   // The node's text, made on first use.
   Text& MutableData(Node& node);
 
@@ -155,6 +154,8 @@ class Document {
   }
   std::uint32_t KeepAttributeText(TextView text);
   std::vector<StoredAttribute> attributes_;
+  // The room of each node's range that AddAttribute moved to the end.
+  std::unordered_map<NodeIndex, std::uint32_t> grownRooms_;
   Text attributeText_;
   std::vector<Text> texts_;
 };

@@ -22,10 +22,10 @@ bool IsHidden(const std::vector<Attribute>& attributes) noexcept {
 }
 
 // Adds to `node` each attribute of `attributes` it does not have.
-void MergeAttributes(Document& document, Node& node, std::vector<Attribute>& attributes) {
+void MergeAttributes(Document& document, NodeIndex node, std::vector<Attribute>& attributes) {
   if (attributes.empty()) return;
   std::unordered_set<Text> present;
-  for (const AttributeView attribute : document.Attributes(node)) present.emplace(attribute.name);
+  for (const AttributeView attribute : document.Attributes(document[node])) present.emplace(attribute.name);
   for (const Attribute& attribute : attributes)
     if (present.insert(attribute.name).second) document.AddAttribute(node, attribute);
 }
@@ -79,7 +79,7 @@ void TreeBuilder::InBodyCharacters() {
 bool TreeBuilder::InBodyStartTag() {
   switch (tag_) {
     case Tag::Html:
-      if (!TemplateOnStack()) MergeAttributes(document_, nodes_[open_.NodeAt(open_.Bottom())], token_.attributes);
+      if (!TemplateOnStack()) MergeAttributes(document_, open_.NodeAt(open_.Bottom()), token_.attributes);
       return true;
     case Tag::Base: case Tag::Basefont: case Tag::Bgsound: case Tag::Link: case Tag::Meta: case Tag::Noframes:
     case Tag::Script: case Tag::Style: case Tag::Template: case Tag::Title:
@@ -88,7 +88,7 @@ bool TreeBuilder::InBodyStartTag() {
       const Slot second = open_.Above(open_.Bottom());
       if (second == kNoSlot || !open_.IsHtml(second, Tag::Body) || TemplateOnStack()) return true;
       framesetOk_ = false;
-      MergeAttributes(document_, nodes_[open_.NodeAt(second)], token_.attributes);
+      MergeAttributes(document_, open_.NodeAt(second), token_.attributes);
       return true;
     }
     case Tag::Frameset: {
