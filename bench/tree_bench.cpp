@@ -97,6 +97,9 @@ const int kRegistered = [] {
   // End tags in SVG that match no SVG element.
   Family("TreeForeignEndTags", 12'500,
          [](std::size_t n) { return u"<svg>" + Repeat(u"<g>", n) + Repeat(u"</x>", n); });
+  // Body tags that each add an attribute to the body element, between
+  // elements with attributes of their own.
+  Family("TreeBodyTagsAddingAttributes", 6'250, [](std::size_t n) { return Numbered(n, u"<p id=x><body a", u"=v>"); });
   // A select of many options.
   Family("TreeOptionsOfOneSelect", 25'000,
          [](std::size_t n) { return u"<form><select name=s>" + Repeat(u"<option value=v>text", n) + u"</select>"; });

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "browser/document.hpp"
@@ -133,6 +134,8 @@ class TreeBuilder {
 
   // --- tree_builder_body.cpp: in body, and the adoption agency.
   bool InBodyMode();
+  // Adds to the html or body element each attribute of the token it does not have.
+  void MergeAttributes(NodeIndex node);
   bool InBodyStartTag();
   bool InBodyEndTag();
   void InBodyCharacters();
@@ -193,6 +196,7 @@ class TreeBuilder {
   bool detached_ = false;     // some nodes left the tree: compact at the end
   bool done_ = false;
   std::vector<NodeIndex> clones_;  // the adoption agency's, reused
+  std::unordered_map<NodeIndex, std::unordered_set<Text>> mergedNames_;  // MergeAttributes' names of each element
   std::vector<NodeIndex> keptText_;  // Text and Comment nodes kept with form text only
   Text pendingTableText_;
   bool pendingTableTextHasOther_ = false;

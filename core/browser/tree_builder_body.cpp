@@ -21,16 +21,19 @@ bool IsHidden(const std::vector<Attribute>& attributes) noexcept {
   return false;
 }
 
-// Adds to `node` each attribute of `attributes` it does not have.
-void MergeAttributes(Document& document, NodeIndex node, std::vector<Attribute>& attributes) {
-  if (attributes.empty()) return;
-  std::unordered_set<Text> present;
-  for (const AttributeView attribute : document.Attributes(document[node])) present.emplace(attribute.name);
-  for (const Attribute& attribute : attributes)
-    if (present.insert(attribute.name).second) document.AddAttribute(node, attribute);
-}
-
 }  // namespace
+
+void TreeBuilder::MergeAttributes(NodeIndex node) {
+  if (token_.attributes.empty()) return;
+  // The names an element has are gathered once and kept, so that a page of
+  // many such tags takes time in proportion to it.
+  auto [at, first] = mergedNames_.try_emplace(node);
+  std::unordered_set<Text>& present = at->second;
+  if (first)
+    for (const AttributeView attribute : document_.Attributes(nodes_[node])) present.emplace(attribute.name);
+  for (const Attribute& attribute : token_.attributes)
+    if (present.insert(attribute.name).second) document_.AddAttribute(node, attribute);
+}
 
 bool TreeBuilder::InBodyMode() {
   switch (token_.kind) {
@@ -79,7 +82,7 @@ void TreeBuilder::InBodyCharacters() {
 bool TreeBuilder::InBodyStartTag() {
   switch (tag_) {
     case Tag::Html:
-      if (!TemplateOnStack()) MergeAttributes(document_, open_.NodeAt(open_.Bottom()), token_.attributes);
+      if (!TemplateOnStack()) MergeAttributes(open_.NodeAt(open_.Bottom()));
       return true;
     case Tag::Base: case Tag::Basefont: case Tag::Bgsound: case Tag::Link: case Tag::Meta: case Tag::Noframes:
     case Tag::Script: case Tag::Style: case Tag::Template: case Tag::Title:
@@ -88,7 +91,7 @@ bool TreeBuilder::InBodyStartTag() {
       const Slot second = open_.Above(open_.Bottom());
       if (second == kNoSlot || !open_.IsHtml(second, Tag::Body) || TemplateOnStack()) return true;
       framesetOk_ = false;
-      MergeAttributes(document_, open_.NodeAt(second), token_.attributes);
+      MergeAttributes(open_.NodeAt(second));
       return true;
     }
     case Tag::Frameset: {
