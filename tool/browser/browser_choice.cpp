@@ -51,9 +51,12 @@ std::variant<ChosenBrowserForm, std::string> ChooseBrowserForm(const BrowserPage
   } catch (const FillError& error) {
     return options.form->Describe() + ": " + error.what();
   }
-  for (const auto& [name, path] : options.attachments) {
+  for (const auto& attachment : options.attachments) {
+    const std::string& name = attachment.first;
+    const std::string& path = attachment.second;
+    const Text controlName = DecodeUtf8(name);
     const bool control = std::any_of(chosen.form.controls.begin(), chosen.form.controls.end(), [&](const BrowserControl& c) {
-      return c.tag == u"input" && c.type == u"file" && c.name == DecodeUtf8(name);
+      return c.tag == u"input" && c.type == u"file" && c.name == controlName;
     });
     if (!control) return options.form->Describe() + ": the form has no file control named " + Quoted(DecodeUtf8(name));
     const std::filesystem::path file(path);
