@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -97,10 +97,8 @@ class Document {
   // An element's attributes, in source order. SVG and MathML attributes
   // have the standard's case (viewBox, definitionURL); namespaced ones keep
   // their qualified name (xlink:href, xml:lang, xmlns:xlink).
-  auto Attributes(const Node& node) const noexcept {
-    return std::span<const StoredAttribute>(attributes_.data() + node.firstAttribute, node.attributeCount) |
-           std::views::transform([this](const StoredAttribute& stored) { return View(stored); });
-  }
+  class AttributeRange;
+  AttributeRange Attributes(const Node& node) const noexcept;
   // The value of the element's attribute of that name, if it has one.
   std::optional<TextView> AttributeValue(const Node& node, TextView name) const noexcept;
   // A Text node's characters (kept under option and textarea elements only,
@@ -159,6 +157,54 @@ class Document {
   Text attributeText_;
   std::vector<Text> texts_;
 };
+
+// An element's attributes as views of the document's text, in order: a
+// plain range (a transformed view of a span is more than some compilers'
+// standard libraries take together).
+class Document::AttributeRange {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = AttributeView;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = AttributeView;
+
+    Iterator() = default;
+    Iterator(const Document* document, const StoredAttribute* at) noexcept : document_(document), at_(at) {}
+    AttributeView operator*() const noexcept { return document_->View(*at_); }
+    Iterator& operator++() noexcept {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) noexcept {
+      Iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const Iterator& other) const noexcept { return at_ == other.at_; }
+
+   private:
+    const Document* document_ = nullptr;
+    const StoredAttribute* at_ = nullptr;
+  };
+
+  AttributeRange(const Document* document, const StoredAttribute* first, std::size_t count) noexcept
+      : document_(document), first_(first), count_(count) {}
+  Iterator begin() const noexcept { return {document_, first_}; }
+  Iterator end() const noexcept { return {document_, first_ + count_}; }
+  std::size_t size() const noexcept { return count_; }
+
+ private:
+  const Document* document_;
+  const StoredAttribute* first_;
+  std::size_t count_;
+};
+
+inline Document::AttributeRange Document::Attributes(const Node& node) const noexcept {
+  return {this, attributes_.data() + node.firstAttribute, node.attributeCount};
+}
 
 // What the tree keeps beside its elements.
 enum class Keep : std::uint8_t {
