@@ -28,22 +28,10 @@ bool InQuerySet(char32_t c) noexcept {
   return c <= 0x20 || c == 0x7F || c == '"' || c == '#' || c == '\'' || c == '<' || c == '>';
 }
 
-template <class Visit>
-void ForEachScalarValue(TextView text, Visit visit) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (unicode::IsHighSurrogate(text[i]) && i + 1 < text.size() && unicode::IsLowSurrogate(text[i + 1])) {
-      visit(unicode::CombineSurrogates(text[i], text[i + 1]));
-      ++i;
-    } else {
-      visit(unicode::IsSurrogate(text[i]) ? unicode::kReplacement : char32_t{text[i]});
-    }
-  }
-}
-
 // A path: ASCII of the set escaped, the rest as UTF-8 bytes escaped.
 Text EncodedPath(TextView path) {
   Text out;
-  ForEachScalarValue(path, [&](char32_t c) {
+  unicode::ForEachScalarValue(path, [&](char32_t c) {
     if (c < 0x80 && !InPathSet(c)) {
       out += static_cast<char16_t>(c);
       return;
@@ -60,7 +48,7 @@ Text EncodedPath(TextView path) {
 Text EncodedQuery(TextView query, const Charset& encoding) {
   Text out;
   Encoder encoder(encoding);
-  ForEachScalarValue(query, [&](char32_t c) {
+  unicode::ForEachScalarValue(query, [&](char32_t c) {
     if (c < 0x80 && !InQuerySet(c)) {
       out += static_cast<char16_t>(c);
       return;

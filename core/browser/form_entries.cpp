@@ -10,20 +10,6 @@ namespace pelmet {
 
 namespace {
 
-// Calls `visit` with each scalar value of `text`, a lone surrogate as U+FFFD.
-template <class Visit>
-void ForEachScalarValue(TextView text, Visit visit) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unicode::IsHighSurrogate(unit) && i + 1 < text.size() && unicode::IsLowSurrogate(text[i + 1])) {
-      visit(unicode::CombineSurrogates(unit, text[i + 1]));
-      ++i;
-    } else {
-      visit(unicode::IsSurrogate(unit) ? unicode::kReplacement : char32_t{unit});
-    }
-  }
-}
-
 // CR and LF alone, and CR LF, all as CR LF.
 Text WithCrLfNewlines(TextView text) {
   Text out;
@@ -43,7 +29,7 @@ Text WithCrLfNewlines(TextView text) {
 // them: a character the encoding cannot hold goes through the same encoder
 // as "&#N;".
 void AppendEncoded(TextView text, Encoder& encoder, std::string& out) {
-  ForEachScalarValue(text, [&](char32_t codePoint) {
+  unicode::ForEachScalarValue(text, [&](char32_t codePoint) {
     if (encoder.Encode(codePoint, out)) return;
     for (const char c : "&#" + std::to_string(encoder.ReportedAs(codePoint)) + ";") encoder.Encode(c, out);
   });
@@ -85,7 +71,7 @@ void AppendPercentEncoded(std::string_view bytes, std::string& out) {
 void AppendUrlEncoded(TextView text, const Charset& encoding, std::string& out) {
   Encoder encoder(encoding);
   std::string bytes;
-  ForEachScalarValue(text, [&](char32_t codePoint) {
+  unicode::ForEachScalarValue(text, [&](char32_t codePoint) {
     if (encoder.Encode(codePoint, bytes)) return;
     AppendPercentEncoded(bytes, out);
     bytes.clear();

@@ -31,6 +31,20 @@ inline char16_t* PutUtf16(char16_t* out, char32_t c) noexcept {
   return out;
 }
 
+// Calls `visit` with each scalar value of `text`: a pair as its code point,
+// a lone surrogate as U+FFFD.
+template <class Visit>
+void ForEachScalarValue(TextView text, Visit visit) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      visit(CombineSurrogates(text[i], text[i + 1]));
+      ++i;
+    } else {
+      visit(IsSurrogate(text[i]) ? kReplacement : char32_t{text[i]});
+    }
+  }
+}
+
 inline void AppendUtf16(Text& out, char32_t c) {
   char16_t units[2];
   out.append(units, static_cast<std::size_t>(PutUtf16(units, c) - units));
