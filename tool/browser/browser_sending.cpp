@@ -1,35 +1,11 @@
 #include "browser/browser_sending.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "browser/browser_choice.hpp"
 #include "cli/exit_status.hpp"
 #include "io/utf8.hpp"
 #include "pelmet/browser_forms.hpp"
 
 namespace pelmet::tool {
-
-namespace {
-
-// A body's pieces as bytes, a file's contents read in.
-std::string BodyBytes(const std::vector<BodyPiece>& pieces) {
-  std::string body;
-  for (const BodyPiece& piece : pieces) {
-    if (piece.filePath.empty()) {
-      body += piece.bytes;
-      continue;
-    }
-    std::ifstream file(piece.filePath, std::ios::binary);
-    std::ostringstream contents;
-    if (!file || !(contents << file.rdbuf()))
-      throw PageError(kPageFailed, "cannot read " + piece.filePath + " to send it");
-    body += contents.str();
-  }
-  return body;
-}
-
-}  // namespace
 
 WebRequest BrowserFormWebRequest(const LoadedPage& page, const Options& options, bool shown) {
   const BrowserPage read = ReadBrowserPage(page.text);
@@ -41,14 +17,14 @@ WebRequest BrowserFormWebRequest(const LoadedPage& page, const Options& options,
   const std::string pageUrl = !page.url.empty() ? page.url : options.base.value_or(std::string());
   if (pageUrl.empty())
     throw PageError(kPageFailed, options.form->Describe() + ": a page file needs --base URL, the address it came from, to be sent");
-  const BrowserRequest request = PrepareBrowserRequest(read, form.form, form.submission, DecodeUtf8(pageUrl),
-                                                       *page.encoding.charset, NewMultipartBoundary());
+  BrowserRequest request = PrepareBrowserRequest(read, form.form, form.submission, DecodeUtf8(pageUrl),
+                                                 *page.encoding.charset, NewMultipartBoundary());
   if (request.method.empty()) throw PageError(kPageFailed, options.form->Describe() + ": its method (dialog) sends nothing");
   WebRequest web;
   web.url = EncodeUtf8(request.url);
   web.referer = pageUrl;
   if (request.method == "POST") {
-    web.body = BodyBytes(request.body);
+    web.body = std::move(request.body);  // its files are read as the request goes out
     web.headers.push_back("Content-Type: " + request.contentType);
   }
   return web;

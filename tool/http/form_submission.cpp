@@ -1,5 +1,7 @@
 #include "http/form_submission.hpp"
 
+#include <filesystem>
+
 #include "io/utf8.hpp"
 #include "output/readable_text.hpp"
 #include "pelmet/char_references.hpp"
@@ -72,12 +74,56 @@ WebRequest FormWebRequest(HTMLForm& form, const std::string& base, const std::st
   request.url = WireUrl(*prepared.url);
   request.referer = referer;
   if (prepared.method == u"POST") {
-    request.body = EncodeUtf8(prepared.body);
+    request.body = std::vector<BodyPiece>{{EncodeUtf8(prepared.body), {}}};
     for (const HttpHeaderLine& line : prepared.headerLines)
       if (!SentByLibcurl(line)) request.headers.push_back(EncodeUtf8(line.name + u": " + line.value));
   }
   return request;
 }
+
+namespace {
+
+// The body as one argument when it can be one: bytes alone, none of them
+// NUL (which no argument holds).
+std::optional<std::string> ArgumentBody(const std::vector<BodyPiece>& pieces) {
+  std::string body;
+  for (const BodyPiece& piece : pieces) {
+    if (!piece.filePath.empty() || piece.bytes.find('\0') != std::string::npos) return std::nullopt;
+    body += piece.bytes;
+  }
+  return body;
+}
+
+// A printf format, shell-quoted, that writes `bytes` exactly: printable
+// ASCII as it is, CR and LF as \r and \n, every other byte (beyond ASCII,
+// controls, the apostrophe, NUL, a leading "-") as an octal escape, which
+// no locale or shell reads differently.
+std::string PrintfFormat(std::string_view bytes) {
+  std::string format = "'";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const bool option = i == 0 && c == '-';  // printf would take a leading "-" for an option
+    if (c == '\\') {
+      format += "\\\\";
+    } else if (c == '%') {
+      format += "%%";
+    } else if (c == '\r') {
+      format += "\\r";
+    } else if (c == '\n') {
+      format += "\\n";
+    } else if (c >= 0x20 && c < 0x7F && c != '\'' && !option) {
+      format += bytes[i];
+    } else {
+      format += '\\';
+      format += static_cast<char>('0' + (c >> 6));
+      format += static_cast<char>('0' + ((c >> 3) & 7));
+      format += static_cast<char>('0' + (c & 7));
+    }
+  }
+  return format + '\'';
+}
+
+}  // namespace
 
 std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
@@ -98,10 +144,21 @@ std::string CurlCommand(const WebRequest& request, const std::optional<std::stri
   else if (!cookies.empty())  // "=" in it: curl takes it as the cookies, not as a file
     command += " --cookie " + ShellQuoted(cookies);
   for (const std::string& line : request.headers) command += " --header " + ShellQuoted(line);
-  // --data-raw: a body that starts with "@" names no file.
-  if (request.body) command += " --data-raw " + ShellQuoted(*request.body);
-  command += " --url " + ShellQuoted(request.url) + '\n';
-  return command;
+  if (!request.body) return command + " --url " + ShellQuoted(request.url) + '\n';
+  if (const std::optional<std::string> bytes = ArgumentBody(*request.body))
+    // --data-raw: a body that starts with "@" names no file.
+    return command + " --data-raw " + ShellQuoted(*bytes) + " --url " + ShellQuoted(request.url) + '\n';
+  // Files are read by cat as curl sends them, as --submit reads them. The
+  // steps go on only while each succeeds: a file that cannot be read leaves
+  // the body without its closing boundary, which no server takes whole.
+  std::string writer = "{ ";
+  for (const BodyPiece& piece : *request.body) {
+    if (piece.filePath.empty() && piece.bytes.empty()) continue;
+    if (writer.size() > 2) writer += " && ";
+    writer += piece.filePath.empty() ? "printf " + PrintfFormat(piece.bytes)
+                                     : "cat -- " + ShellQuoted(std::filesystem::absolute(piece.filePath).string());
+  }
+  return writer + "; } | " + command + " --data-binary @- --url " + ShellQuoted(request.url) + '\n';
 }
 
 }  // namespace pelmet::tool

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 
+#include "http/body_stream.hpp"
 #include "http/failure_messages.hpp"
 #include "text/ascii.hpp"
 
@@ -82,6 +84,35 @@ std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* tr
     to.declaredLength = error == std::errc() && end == value.data() + value.size() ? length : -1;
   }
   return bytes;
+}
+
+// A body on its way out, read by libcurl through the two callbacks below.
+// What goes wrong inside them is kept, to be thrown once libcurl returns
+// (an exception must not cross libcurl's C frames).
+struct Upload {
+  explicit Upload(std::span<const BodyPiece> pieces) : stream(pieces) {}
+  BodyStream stream;
+  std::exception_ptr failure;
+};
+
+// libcurl's upload buffer is the one buffer: files are read straight into it.
+std::size_t ReadBody(char* into, std::size_t size, std::size_t count, void* upload) noexcept {
+  if (!upload) return CURL_READFUNC_ABORT;  // a request without a body reads none
+  Upload& from = *static_cast<Upload*>(upload);
+  try {
+    return from.stream.Read(into, size * count);
+  } catch (...) {
+    from.failure = std::current_exception();
+    return CURL_READFUNC_ABORT;
+  }
+}
+
+// Called before the body goes again: after a 307 or 308, or an
+// authentication challenge.
+int SeekBody(void* upload, curl_off_t offset, int origin) noexcept {
+  if (!upload || origin != SEEK_SET || offset < 0) return CURL_SEEKFUNC_CANTSEEK;
+  return static_cast<Upload*>(upload)->stream.Seek(static_cast<std::uint64_t>(offset)) ? CURL_SEEKFUNC_OK
+                                                                                         : CURL_SEEKFUNC_FAIL;
 }
 
 void Check(CURLcode code) {
@@ -170,6 +201,8 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
     Check(curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
     Check(curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody));
     Check(curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeader));
+    Check(curl.easy_setopt(handle, CURLOPT_READFUNCTION, &ReadBody));
+    Check(curl.easy_setopt(handle, CURLOPT_SEEKFUNCTION, &SeekBody));
   }
   CURL* handle = handle_.get();
   WebResponse response;
@@ -188,18 +221,28 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
   Check(curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer));
   Check(curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()));
   Check(curl.easy_setopt(handle, CURLOPT_REFERER, request.referer.empty() ? nullptr : request.referer.c_str()));
+  // Measured now, and held to that length while it is sent.
+  std::optional<Upload> upload;
   if (request.body) {
-    Check(curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size())));
-    Check(curl.easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, request.body->c_str()));
+    upload.emplace(*request.body);
+    Check(curl.easy_setopt(handle, CURLOPT_POST, 1L));
+    // No fields in memory: libcurl reads the body through ReadBody.
+    Check(curl.easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr));
+    Check(curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->stream.Size())));
   } else {
     Check(curl.easy_setopt(handle, CURLOPT_HTTPGET, 1L));
   }
+  Check(curl.easy_setopt(handle, CURLOPT_READDATA, upload ? &*upload : nullptr));
+  Check(curl.easy_setopt(handle, CURLOPT_SEEKDATA, upload ? &*upload : nullptr));
   const CURLcode code = curl.easy_perform(handle);
   // The handle outlives these: it must not point at them.
   curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   curl.easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
   curl.easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
   curl.easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
+  curl.easy_setopt(handle, CURLOPT_READDATA, nullptr);
+  curl.easy_setopt(handle, CURLOPT_SEEKDATA, nullptr);
+  if (upload && upload->failure) std::rethrow_exception(upload->failure);
   if (code != CURLE_OK) {
     FailedTransfer failure;
     failure.code = code;

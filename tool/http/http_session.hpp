@@ -13,6 +13,7 @@
 
 #include "cli/web_address.hpp"
 #include "http/curl_loading.hpp"
+#include "pelmet/form_entries.hpp"
 
 namespace pelmet::tool {
 
@@ -38,7 +39,9 @@ struct SessionSettings {
 
 struct WebRequest {
   std::string url;                   // absolute, as it goes on the wire
-  std::optional<std::string> body;   // a POST's body; none for GET
+  // A POST's body: bytes, and files whose contents go between them, read
+  // as the request is sent (BodyStream); none for GET.
+  std::optional<std::vector<BodyPiece>> body;
   std::vector<std::string> headers;  // "Name: value" lines beyond libcurl's own
   std::string referer;               // empty for none
 };
@@ -65,7 +68,8 @@ class HttpSession {
   // NetworkError naming `shownUrl` (the URL as the user may see it) when no
   // whole answer came: none at all, one larger than kLargestBody, one that
   // took longer than the timeout, a redirect that cannot be followed. Any
-  // thread; requests are sent one at a time.
+  // thread; requests are sent one at a time. Throws UploadError when a file
+  // of the body cannot be sent as it was measured when the request began.
   WebResponse Send(const WebRequest& request, std::string_view shownUrl);
 
   // The cookies this run holds for `url` ("a=1; b=2"), as a Cookie header

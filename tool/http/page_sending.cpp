@@ -11,6 +11,7 @@
 #include "forms/block_reading.hpp"
 #include "forms/block_verdict.hpp"
 #include "forms/form_choice.hpp"
+#include "http/body_stream.hpp"
 #include "http/form_submission.hpp"
 #include "pages/page_encoding.hpp"
 #include "pages/page_loading.hpp"
@@ -38,6 +39,8 @@ WebResponse Send(HttpSession& session, const WebRequest& request, const std::str
     return session.Send(request, shownUrl);
   } catch (const NetworkError& error) {
     throw PageError(kNetworkFailed, error.what());
+  } catch (const UploadError& error) {
+    throw PageError(kPageFailed, error.what());  // it names the file
   }
 }
 
