@@ -96,7 +96,8 @@ TEST(ToolBatch, JsonGivesEachPageItsOwnDocumentInOrder) {
 }
 
 // --jsonl: a line for each form, the form's object of the page's own run
-// with the page's name; pages without forms give no line.
+// with the page's name and the rules it was read by; pages without forms
+// give no line.
 TEST(ToolBatch, JsonLinesGiveOneObjectPerFormWithItsPage) {
   const std::vector<std::string> pages = MixedPages();
   const Result result = RunTool("--jsonl" + Joined(pages), "2>/dev/null");
@@ -109,6 +110,7 @@ TEST(ToolBatch, JsonLinesGiveOneObjectPerFormWithItsPage) {
     for (json form : alone["forms"]) {
       ASSERT_LT(line, lines.size());
       form["page"] = page;
+      form["rules"] = alone["rules"];
       EXPECT_EQ(json::parse(lines[line++]), form);
     }
   }

@@ -18,9 +18,10 @@ using pelmet::testing_support::WriteTempPage;
 
 std::string BrowserPage(const char* name) { return SourceFile((std::string("tests/browser/pages/") + name).c_str()); }
 
-// The request of the --form form, as "METHOD URL | body".
+// The request of the --form form, as "METHOD URL | body", by the rules
+// the tool reads with when none are named: a browser's.
 std::string RequestOf(const std::string& page, const std::string& options) {
-  const auto result = RunTool("--rules browser --json --base http://h/dir/p.html " + options + ' ' + page, "2>&1");
+  const auto result = RunTool("--json --base http://h/dir/p.html " + options + ' ' + page, "2>&1");
   if (result.status != 0) return "status " + std::to_string(result.status) + ": " + result.out;
   const json document = json::parse(result.out);
   if (document.at("rules") != "browser") return "not read by browser rules";
@@ -102,8 +103,9 @@ TEST(ToolBrowser, WrongCombinationsAreUsageErrors) {
     const char* message;
   } cases[] = {
       {"--rules browser --press 1", "--press requires --form"},
-      {"--form 1 --press 1", "--press takes --rules browser"},
-      {"--rules browser --codepage 1252", "--codepage is for --rules component"},
+      {"--rules component --form 1 --press 1", "--press takes --rules browser"},
+      {"--rules browser --codepage 1252", "--codepage takes --rules component"},
+      {"--codepage 1252", "--codepage takes --rules component"},
       {"--rules firefox", "--rules"},
   };
   for (const auto& c : cases) {
@@ -183,7 +185,7 @@ TEST(ToolBrowserSending, AttachmentsThatCannotBeAreRefused) {
       {"--rules browser --form 1 --attach f=/no/such/file", 2, "no such file"},
       {"--rules browser --form 1 --attach t=/etc/hostname", 2, "no file control named \"t\""},
       {"--rules browser --attach f=x", 2, "--attach requires --form"},
-      {"--form 1 --attach f=x", 2, "--attach takes --rules browser"},
+      {"--rules component --form 1 --attach f=x", 2, "--attach takes --rules browser"},
       {"--rules browser --form 1 --attach fx", 2, "--attach needs NAME=PATH"},
       {"--rules browser --form 1 --submit", 2, "needs --base"},
   };

@@ -11,7 +11,7 @@
 namespace {
 
 using nlohmann::json;
-using pelmet::testing_support::RunTool;
+using pelmet::testing_support::RunComponentTool;
 using pelmet::testing_support::RunToolOnPipe;
 using pelmet::testing_support::WriteTempPage;
 
@@ -84,8 +84,8 @@ TEST(ToolEncoding, PagesAreReadInTheirEncodingAndQueriesFollowThem) {
     const std::string path = WriteTempPage("encoding" + std::to_string(n++) + ".html", row.page);
     // A mapped file and a pipe are read alike.
     for (const bool pipe : {false, true}) {
-      const auto result = pipe ? RunToolOnPipe("cat " + path, "--json " + row.options + " -", "2>/dev/null")
-                               : RunTool("--json " + row.options + ' ' + path, "2>/dev/null");
+      const auto result = pipe ? RunToolOnPipe("cat " + path, "--rules component --json " + row.options + " -", "2>/dev/null")
+                               : RunComponentTool("--json " + row.options + ' ' + path, "2>/dev/null");
       ASSERT_EQ(result.status, 0) << result.out;
       const json document = json::parse(result.out);
       EXPECT_EQ(document["encoding"]["name"], row.encoding);
@@ -100,13 +100,13 @@ TEST(ToolEncoding, PagesAreReadInTheirEncodingAndQueriesFollowThem) {
 
 TEST(ToolEncoding, ReadableOutputNamesTheEncodingAndItsSource) {
   const std::string page = WriteTempPage("heading.html", "<meta charset=\"koi8-r\">" + Form("\xF0"));
-  const auto result = RunTool(page);
+  const auto result = RunComponentTool(page);
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(result.out.rfind("Page encoding: koi8-r (from its <meta> tag); queries in code page 20866\n\n", 0), 0u)
       << result.out;
   EXPECT_NE(result.out.find("TEXT \"q\" = \"\xD0\x9F\""), std::string::npos) << result.out;
   // A UTF-8 page read by default says nothing of it.
-  const auto plain = RunTool(WriteTempPage("plain.html", Form("x")));
+  const auto plain = RunComponentTool(WriteTempPage("plain.html", Form("x")));
   EXPECT_EQ(plain.out.rfind("Form 1", 0), 0u) << plain.out;
 }
 
@@ -119,7 +119,7 @@ TEST(ToolEncoding, EveryLabelOfTheStandardIsTakenByEncoding) {
     for (const std::string& label : encoding.labels) {
       SCOPED_TRACE(label);
       ++labels;
-      const auto result = RunTool("--json --encoding '" + label + "' " + page, "2>/dev/null");
+      const auto result = RunComponentTool("--json --encoding '" + label + "' " + page, "2>/dev/null");
       ASSERT_EQ(result.status, 0) << result.out;
       const json document = json::parse(result.out);
       EXPECT_EQ(document["encoding"]["name"], encoding.name);
@@ -132,7 +132,7 @@ TEST(ToolEncoding, EveryLabelOfTheStandardIsTakenByEncoding) {
 // --set values come from the terminal: UTF-8 whatever the page's encoding.
 TEST(ToolEncoding, SetValuesAreUtf8OnAnyPage) {
   const std::string page = WriteTempPage("set.html", "<meta charset=\"windows-1251\">" + Form(""));
-  const auto result = RunTool("--json --form 1 --set 'q=\xD0\x96\xC3\xA9' " + page, "2>/dev/null");
+  const auto result = RunComponentTool("--json --form 1 --set 'q=\xD0\x96\xC3\xA9' " + page, "2>/dev/null");
   ASSERT_EQ(result.status, 0) << result.out;
   const json form = json::parse(result.out)["forms"][0];
   EXPECT_EQ(form["elements"][0]["value"], "\xD0\x96\xC3\xA9");
@@ -173,7 +173,7 @@ TEST(ToolEncoding, EveryAnsiCodePageEscapesItsOwnCharacters) {
   for (const CodePageRow& row : rows) {
     SCOPED_TRACE(row.codePage);
     const std::string page = WriteTempPage("cp.html", "<meta charset=utf-8>" + Form(row.value));
-    const auto result = RunTool("--json --codepage " + std::to_string(row.codePage) + ' ' + page, "2>/dev/null");
+    const auto result = RunComponentTool("--json --codepage " + std::to_string(row.codePage) + ' ' + page, "2>/dev/null");
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(json::parse(result.out)["forms"][0]["query"], row.query);
   }

@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 using pelmet::testing_support::Fixture;
-using pelmet::testing_support::RunTool;
+using pelmet::testing_support::RunComponentTool;
 using pelmet::testing_support::WriteTempPage;
 
 const std::string kPage = Fixture("repeated_names.html");
@@ -45,7 +45,7 @@ TEST(ToolFill, FillsTheControlItAddresses) {
   };
   for (const Row& row : rows) {
     for (const std::string choice : {"--form 2 ", "--form-name 2024 "}) {
-      const auto result = RunTool("--json " + choice + row.fills + ' ' + kPage, "2>&1");
+      const auto result = RunComponentTool("--json " + choice + row.fills + ' ' + kPage, "2>&1");
       ASSERT_EQ(result.status, 0) << row.fills << '\n' << result.out;
       const json forms = json::parse(result.out).at("forms");
       ASSERT_EQ(forms.size(), 1u) << row.fills;
@@ -72,17 +72,17 @@ TEST(ToolFill, AddressesBeyondTheControlsAreClearErrors) {
       {"--deselect size", "--deselect needs NAME=VALUE, got \"size\"; see pelmet --help"},
   };
   for (const Row& row : rows) {
-    const auto result = RunTool("--form 2 " + row.fills + ' ' + kPage);
+    const auto result = RunComponentTool("--form 2 " + row.fills + ' ' + kPage);
     EXPECT_EQ(result.status, 2) << row.fills;
     EXPECT_EQ(result.out, "pelmet: " + row.message + '\n') << row.fills;
   }
-  const auto unchosen = RunTool("--deselect size=s " + kPage);
+  const auto unchosen = RunComponentTool("--deselect size=s " + kPage);
   EXPECT_EQ(unchosen.status, 2);
   EXPECT_EQ(unchosen.out, "pelmet: --deselect requires --form; see pelmet --help\n");
-  const auto both = RunTool("--form 2 --form-name 2024 " + kPage);
+  const auto both = RunComponentTool("--form 2 --form-name 2024 " + kPage);
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.out, "pelmet: --form excludes --form-name; see pelmet --help\n");
-  const auto empty = RunTool(kPage + " --form-name");
+  const auto empty = RunComponentTool(kPage + " --form-name");
   EXPECT_EQ(empty.status, 2);
   EXPECT_EQ(empty.out, "pelmet: --form-name needs a value; see pelmet --help\n");
 }
@@ -108,14 +108,14 @@ TEST(ToolFill, ValuesKeepTheirEqualsSigns) {
       {"--set-file pw=" + file, "q=x&s=c%3Dd&pw=p%3Dw"},
   };
   for (const Row& row : rows) {
-    const auto result = RunTool("--json --show-secrets --form 1 " + row.fills + ' ' + page, "2>&1");
+    const auto result = RunComponentTool("--json --show-secrets --form 1 " + row.fills + ' ' + page, "2>&1");
     EXPECT_EQ(result.status, 0) << row.fills << '\n' << result.out;
     if (result.status == 0) {
       EXPECT_EQ(json::parse(result.out).at("forms").at(0)["query"], row.query) << row.fills;
     }
   }
   // The variable's name is all after the first "=", which no variable has.
-  const auto variable = RunTool("--form 1 --set-env pw=NO=SUCH " + page);
+  const auto variable = RunComponentTool("--form 1 --set-env pw=NO=SUCH " + page);
   EXPECT_EQ(variable.status, 2);
   EXPECT_EQ(variable.out, "pelmet: --set-env: the environment has no variable \"NO=SUCH\"; see pelmet --help\n");
 }
@@ -123,20 +123,20 @@ TEST(ToolFill, ValuesKeepTheirEqualsSigns) {
 // Two forms named "login": the first is used, and standard error says so
 // in one line; a form named "2024" is reached by --form-name only.
 TEST(ToolFill, SaysWhenSeveralFormsBearTheName) {
-  const auto login = RunTool("--json --form login --set user=me " + kPage, "2>/dev/null");
+  const auto login = RunComponentTool("--json --form login --set user=me " + kPage, "2>/dev/null");
   ASSERT_EQ(login.status, 0) << login.out;
   const json forms = json::parse(login.out).at("forms");
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0]["index"], 1);
   EXPECT_EQ(forms[0]["query"], "user=me");
 
-  const auto errors = RunTool("--form login " + kPage, "2>&1 >/dev/null");
+  const auto errors = RunComponentTool("--form login " + kPage, "2>&1 >/dev/null");
   EXPECT_EQ(errors.status, 0);
   EXPECT_EQ(errors.out, "pelmet: 2 forms are named \"login\"; the first, form 1, is used\n");
 
   // A name that only one form bears says nothing.
-  EXPECT_EQ(RunTool("--form-name 2024 " + kPage, "2>&1 >/dev/null").out, "");
-  EXPECT_EQ(RunTool("--form 2024 " + kPage).out, "pelmet: the page has no form 2024\n");
+  EXPECT_EQ(RunComponentTool("--form-name 2024 " + kPage, "2>&1 >/dev/null").out, "");
+  EXPECT_EQ(RunComponentTool("--form 2024 " + kPage).out, "pelmet: the page has no form 2024\n");
 }
 
 }  // namespace

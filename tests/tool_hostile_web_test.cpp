@@ -42,7 +42,7 @@ TEST(ToolHostileWeb, EveryMisbehaviourHasItsDefinedResult) {
   const Case cases[] = {
       {"/page", "", 0, {controlForm}},
       // Compressed when asked: read as the page it expands to.
-      {"/deflate-page", "", 0, {controlForm, "TEXT \"q\" = \"a b\""}},
+      {"/deflate-page", "", 0, {controlForm, "input text \"q\" = \"a b\""}},
       // Bounded by libcurl at 300 KiB, by the tool before that.
       {"/endless-headers", "", 3, {"the answer's headers are larger than 256 KiB, the most pelmet reads"}},
       {"/slow-headers", "--timeout 2", 3, {"timed out: no whole answer within 2 seconds (see --timeout)"}},
@@ -62,7 +62,7 @@ TEST(ToolHostileWeb, EveryMisbehaviourHasItsDefinedResult) {
       {"/unknown-charset", "", 0,
        {"pelmet: the Content-Type \"text/html; charset=x-no-such-charset\" names no charset known here; "
         "read as utf-8 (from the default)\n",
-        "TEXT \"word\" = \"caf\xc3\xa9\""}},
+        "input text \"word\" = \"caf\xc3\xa9\""}},
       {"/unknown-charset", "--json", 0, {"\"encoding\":{\"name\":\"utf-8\",\"source\":\"default\"}", "caf\xc3\xa9"}},
       {"/redirect-file", "", 3, {"redirected to file:///etc/passwd" + notHttp}, {"root:"}},
       {"/redirect-ftp", "", 3, {"redirected to ftp://127.0.0.1/x" + notHttp}},
@@ -72,7 +72,7 @@ TEST(ToolHostileWeb, EveryMisbehaviourHasItsDefinedResult) {
       {"/redirect-loop", "", 3, {"gave up after 20 redirects, the last to /redirect-loop (a redirect loop?)"}},
       {"https:/page", "", 3, {untrusted}},
       {"https:/page", "--insecure", 0, {controlForm}},
-      {"https:/page", "--insecure --form 1 --submit --output -", 0, {"q=a%20b"}},
+      {"https:/page", "--insecure --form 1 --submit --output -", 0, {"q=a+b&go=Send"}},
       // The cookies a run keeps, as the form of the page sends them back:
       // "secureonly" too, libcurl taking 127.0.0.1 for a secure place;
       // the ones with a foreign or top-level domain, expired, without a
@@ -123,7 +123,7 @@ TEST(ToolHostileWeb, CurlCommandIsInsecureOnlyWhenAsked) {
   char buffer[4096];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, shell.get())) answer.append(buffer, n);
   EXPECT_EQ(pclose(shell.release()), 0) << safe.out;
-  EXPECT_EQ(answer, "q=a%20b");
+  EXPECT_EQ(answer, "q=a+b&go=Send");
 
   const ToolResult plain = RunTool(server.Url("/page") + " --form 1 --curl");
   ASSERT_EQ(plain.status, 0) << plain.out;

@@ -17,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 using pelmet::testing_support::Fixture;
-using pelmet::testing_support::RunTool;
+using pelmet::testing_support::RunComponentTool;
 using pelmet::testing_support::SourceFile;
 
 const std::string kPage = Fixture("browser_differences.html");
@@ -51,7 +51,7 @@ const std::vector<Expected> kFirstFormNotes = {
 };
 
 json Forms(const std::string& options) {
-  const auto result = RunTool(options + ' ' + kPage, "2>/dev/null");
+  const auto result = RunComponentTool(options + ' ' + kPage, "2>/dev/null");
   EXPECT_EQ(result.status, 0) << options;
   return result.status == 0 ? json::parse(result.out).at("forms") : json::array();
 }
@@ -94,7 +94,7 @@ TEST(ToolNotes, LeaveTheReadingAsItIs) {
 }
 
 TEST(ToolNotes, ReadableOutputHasALineForEachNote) {
-  const auto result = RunTool(kPage);
+  const auto result = RunComponentTool(kPage);
   ASSERT_EQ(result.status, 0) << result.out;
   std::istringstream lines(result.out);
   std::vector<std::string> noteLines;
@@ -109,7 +109,7 @@ TEST(ToolNotes, ReadableOutputHasALineForEachNote) {
   EXPECT_LT(result.out.find("  TEXTAREA \"body\""), result.out.find("Note [")) << result.out;
   EXPECT_LT(result.out.rfind("Note ["), result.out.find("Query:")) << result.out;
 
-  const auto lined = RunTool("--jsonl " + kPage, "2>/dev/null");
+  const auto lined = RunComponentTool("--jsonl " + kPage, "2>/dev/null");
   ASSERT_EQ(lined.status, 0);
   EXPECT_EQ(json::parse(lined.out.substr(0, lined.out.find('\n'))).at("notes"), notes);
 }
@@ -120,13 +120,13 @@ TEST(ToolNotes, ReadableOutputHasALineForEachNote) {
 TEST(ToolNotes, ReadableNotesEscapeQuotesInsideQuotedText) {
   const std::string page = pelmet::testing_support::WriteTempPage(
       "quoted_note.html", R"(<form action="/x"><input name="a" value="x &quot;y&quot; \ &amp;"></form>)");
-  const auto readable = RunTool(page);
+  const auto readable = RunComponentTool(page);
   ASSERT_EQ(readable.status, 0) << readable.out;
   EXPECT_NE(readable.out.find(R"(: the value "x &quot;y&quot; \\ &amp;" keeps its character references as written, )"
                               R"(where a browser reads "x \"y\" \\ &".)" "\n"),
             std::string::npos)
       << readable.out;
-  const auto asJson = RunTool("--json " + page, "2>/dev/null");
+  const auto asJson = RunComponentTool("--json " + page, "2>/dev/null");
   ASSERT_EQ(asJson.status, 0);
   const json note = json::parse(asJson.out).at("forms")[0].at("notes")[0];
   EXPECT_EQ(note.at("text"), R"(the value "x &quot;y&quot; \ &amp;" keeps its character references as written, )"
@@ -138,7 +138,7 @@ TEST(ToolNotes, ReadableNotesEscapeQuotesInsideQuotedText) {
 TEST(ToolNotes, BlocksNotAcceptedHaveNone) {
   const std::string page = pelmet::testing_support::WriteTempPage(
       "not_accepted.html", "<form name='x'><input value=nameless></form><form action=/a><input disabled></form>");
-  const auto result = RunTool("--json " + page, "2>/dev/null");
+  const auto result = RunComponentTool("--json " + page, "2>/dev/null");
   ASSERT_EQ(result.status, 0);
   const json forms = json::parse(result.out).at("forms");
   ASSERT_EQ(forms.size(), 2u);

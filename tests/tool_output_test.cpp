@@ -14,6 +14,7 @@ namespace {
 
 using nlohmann::json;
 using pelmet::testing_support::Fixture;
+using pelmet::testing_support::RunComponentTool;
 using pelmet::testing_support::RunTool;
 using pelmet::testing_support::SourceFile;
 using pelmet::testing_support::WriteTempPage;
@@ -36,16 +37,19 @@ std::string RawControlIn(const std::string& out) {
 struct Escape {
   std::string value;  // page bytes of the value: in double quotes, or bare when it holds one
   std::string shown;  // between the quotes of the readable output
+  // Where browser rules read another value: a NUL is U+FFFD, a text
+  // input's value loses its line breaks.
+  std::string shownByBrowserRules = shown;
 };
 
 const Escape kEscapes[] = {
     {"\x1b[31mred\x1b[0m", "\\u{1B}[31mred\\u{1B}[0m"},  // colour escape sequences
     {"bell\x07", "bell\\u{07}"},
-    {std::string("a\0b", 3), "a\\u{00}b"},
+    {std::string("a\0b", 3), "a\\u{00}b", "a\xEF\xBF\xBD" "b"},
     {"\x01\x1f", "\\u{01}\\u{1F}"},
     {"a\tb", "a\\tb"},
-    {"l1\nl2", "l1\\nl2"},
-    {"l1\r\nl2", "l1\\r\\nl2"},  // inside a value a line break is text, not a line end
+    {"l1\nl2", "l1\\nl2", "l1l2"},
+    {"l1\r\nl2", "l1\\r\\nl2", "l1l2"},  // inside a value a line break is text, not a line end
     {"q\\", "q\\\\"},            // no longer reads like an escaped quote
     {"say\"hi\"", "say\\\"hi\\\""},
     {"del\x7f", "del\\u{7F}"},
@@ -63,16 +67,22 @@ TEST(ToolOutput, ReadableOutputEscapesWhatTheTerminalWouldObey) {
   page += "</form>";
   const std::string file = WriteTempPage("escapes.html", page);
 
-  const Result readable = RunTool(file);
+  const Result readable = RunComponentTool(file);
   ASSERT_EQ(readable.status, 0) << readable.out;
   EXPECT_EQ(RawControlIn(readable.out), "") << readable.out;
+  const Result byBrowserRules = RunTool(file);
+  ASSERT_EQ(byBrowserRules.status, 0) << byBrowserRules.out;
+  EXPECT_EQ(RawControlIn(byBrowserRules.out), "") << byBrowserRules.out;
   for (std::size_t i = 0; i < std::size(kEscapes); ++i) {
-    const std::string line = "  TEXT \"c" + std::to_string(i) + "\" = \"" + kEscapes[i].shown + "\"\n";
+    const std::string name = "\"c" + std::to_string(i) + "\" = \"";
+    const std::string line = "  TEXT " + name + kEscapes[i].shown + "\"\n";
     EXPECT_NE(readable.out.find(line), std::string::npos) << line << "in\n" << readable.out;
+    const std::string browserLine = "  input text " + name + kEscapes[i].shownByBrowserRules + "\"\n";
+    EXPECT_NE(byBrowserRules.out.find(browserLine), std::string::npos) << browserLine << "in\n" << byBrowserRules.out;
   }
 
   // The JSON keeps the exact text.
-  const Result asJson = RunTool("--json " + file, "2>/dev/null");
+  const Result asJson = RunComponentTool("--json " + file, "2>/dev/null");
   ASSERT_EQ(asJson.status, 0);
   const json elements = json::parse(asJson.out)["forms"][0]["elements"];
   ASSERT_EQ(elements.size(), std::size(kEscapes));
@@ -88,7 +98,10 @@ TEST(ToolOutput, EveryShownFieldIsEscaped) {
       "<form name=\"n\x1b]0;x\x07\" action=\"/a\\\x1b[2J\"><select name=\"s\t\"><option value=v\">T\x9b"
       "</select><input type=radio name=\"r\r\" value=\"\x7f\" checked></form>"
       "<form action=/p method=\"po\x1bst\"><input name=q></form>");
-  const Result result = RunTool(file);
+  const Result byBrowserRules = RunTool(file);
+  ASSERT_EQ(byBrowserRules.status, 0) << byBrowserRules.out;
+  EXPECT_EQ(RawControlIn(byBrowserRules.out), "") << byBrowserRules.out;
+  const Result result = RunComponentTool(file);
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(RawControlIn(result.out), "") << result.out;
   EXPECT_EQ(result.out,
@@ -116,18 +129,19 @@ TEST(ToolOutput, ReadableOutputEndsEveryLineWithLf) {
   for (const std::string& page :
        {SourceFile("examples/sample.html"), Fixture("two_forms.html"), Fixture("submit_forms.html")}) {
     SCOPED_TRACE(page);
-    const Result result = RunTool(page);
-    ASSERT_EQ(result.status, 0) << result.out;
-    EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find(" \n"), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.back(), '\n');
+    for (const Result& result : {RunTool(page), RunComponentTool(page)}) {
+      ASSERT_EQ(result.status, 0) << result.out;
+      EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+      EXPECT_EQ(result.out.find(" \n"), std::string::npos) << result.out;
+      EXPECT_EQ(result.out.back(), '\n');
+    }
   }
-  const Result sample = RunTool(SourceFile("examples/sample.html"));
+  const Result sample = RunComponentTool(SourceFile("examples/sample.html"));
   EXPECT_NE(sample.out.find("\nPOST /login\nAccept: */*\nContent-Type: application/x-www-form-urlencoded\n"
                             "Content-Length: 21\n\npw=&keep=TRUE&note=hi\n"),
             std::string::npos)
       << sample.out;
-  const Result asJson = RunTool("--json " + SourceFile("examples/sample.html"), "2>/dev/null");
+  const Result asJson = RunComponentTool("--json " + SourceFile("examples/sample.html"), "2>/dev/null");
   EXPECT_EQ(json::parse(asJson.out)["forms"][2]["request"]["header"],
             "Accept: */*\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 21\r\n\r\n"
             "pw=&keep=TRUE&note=hi");
@@ -166,11 +180,11 @@ TEST(ToolOutput, BlocksNotAcceptedSayWhyAndHaveNoRequest) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.page);
     const std::string file = WriteTempPage("not_accepted.html", row.page);
-    const Result readable = RunTool(file);
+    const Result readable = RunComponentTool(file);
     EXPECT_EQ(readable.status, 0);
     EXPECT_EQ(readable.out, row.readable);
 
-    const Result asJson = RunTool("--json " + file, "2>/dev/null");
+    const Result asJson = RunComponentTool("--json " + file, "2>/dev/null");
     ASSERT_EQ(asJson.status, 0);
     const json form = json::parse(asJson.out)["forms"][0];
     EXPECT_EQ(form["accepted"], false);
@@ -178,7 +192,7 @@ TEST(ToolOutput, BlocksNotAcceptedSayWhyAndHaveNoRequest) {
     EXPECT_EQ(form["request"], (json{{"url", nullptr}, {"header", nullptr}}));
   }
   // An accepted block has no reason.
-  const Result accepted = RunTool("--json " + Fixture("two_forms.html"), "2>/dev/null");
+  const Result accepted = RunComponentTool("--json " + Fixture("two_forms.html"), "2>/dev/null");
   EXPECT_EQ(json::parse(accepted.out)["forms"][0]["reason"], nullptr);
 }
 
@@ -205,7 +219,7 @@ TEST(ToolOutput, FormOptionOnABlockNotAcceptedSaysWhy) {
        "filled\n"},
   };
   for (const Row& row : rows) {
-    const Result result = RunTool(row.options + ' ' + file);
+    const Result result = RunComponentTool(row.options + ' ' + file);
     EXPECT_EQ(result.status, row.status) << row.options;
     EXPECT_EQ(result.out, row.out) << row.options;
   }
@@ -233,13 +247,13 @@ TEST(ToolOutput, AFormTagWithoutClosingTagIsReported) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.page);
     const std::string file = WriteTempPage("unclosed.html", row.page);
-    const Result readable = RunTool(file);
+    const Result readable = RunComponentTool(file);
     EXPECT_EQ(readable.status, 0);
     ASSERT_GE(readable.out.size(), row.readableEnd.size()) << readable.out;
     EXPECT_EQ(readable.out.substr(readable.out.size() - row.readableEnd.size()), row.readableEnd) << readable.out;
     EXPECT_EQ(readable.out.find("No forms found."), row.readableEnd.starts_with("No forms") ? 0 : std::string::npos);
 
-    const Result asJson = RunTool("--json " + file, "2>/dev/null");
+    const Result asJson = RunComponentTool("--json " + file, "2>/dev/null");
     ASSERT_EQ(asJson.status, 0);
     const json document = json::parse(asJson.out);
     EXPECT_EQ(document["forms"].size(), row.forms);

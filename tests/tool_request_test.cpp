@@ -11,12 +11,12 @@ namespace {
 
 using nlohmann::json;
 using pelmet::testing_support::Fixture;
-using pelmet::testing_support::RunTool;
+using pelmet::testing_support::RunComponentTool;
 
 const std::string kPage = Fixture("submit_forms.html");
 
 json Forms(const std::string& options) {
-  const auto result = RunTool("--json " + options + ' ' + kPage, "2>/dev/null");
+  const auto result = RunComponentTool("--json " + options + ' ' + kPage, "2>/dev/null");
   EXPECT_EQ(result.status, 0) << options;
   return result.status == 0 ? json::parse(result.out).at("forms") : json::array();
 }
@@ -53,7 +53,7 @@ TEST(ToolRequest, CodePageChoosesTheEscapes) {
 
 // The request as it goes on the wire, each line ended by LF.
 TEST(ToolRequest, ReadableOutputEndsWithTheRequest) {
-  const auto post = RunTool("--form order " + kPage);
+  const auto post = RunComponentTool("--form order " + kPage);
   ASSERT_EQ(post.status, 0) << post.out;
   const std::string body = "token=a%2Fb&note=%F0%9F%98%80%E3%81%82&extras=card&ship=std&comment=";
   const std::string wire = "Request:\nPOST /order\nAccept: */*\nContent-Type: application/x-www-form-urlencoded\n"
@@ -62,7 +62,7 @@ TEST(ToolRequest, ReadableOutputEndsWithTheRequest) {
   EXPECT_EQ(post.out.substr(post.out.size() - wire.size()), wire) << post.out;
   EXPECT_EQ(post.out.find("Form 1"), std::string::npos) << "only the chosen form is shown";
 
-  const auto get = RunTool("--form 1 " + kPage);
+  const auto get = RunComponentTool("--form 1 " + kPage);
   ASSERT_EQ(get.status, 0) << get.out;
   const std::string getWire = "Request:\nGET /find?lang=en&q=caf%C3%A9%201%2B1&safe=TRUE&sort=new\n";
   ASSERT_GE(get.out.size(), getWire.size());
@@ -105,7 +105,7 @@ TEST(ToolRequest, NamesAndValuesNotInTheFormAreClearErrors) {
       {"--form nosuch", "pelmet: the page has no form named \"nosuch\"\n"},
   };
   for (const Row& row : rows) {
-    const auto result = RunTool(row.options + ' ' + kPage);
+    const auto result = RunComponentTool(row.options + ' ' + kPage);
     EXPECT_EQ(result.status, 2) << row.options;
     EXPECT_EQ(result.out, row.message) << row.options;
   }

@@ -13,11 +13,11 @@
 namespace {
 
 using pelmet::testing_support::Fixture;
-using pelmet::testing_support::RunTool;
+using pelmet::testing_support::RunComponentTool;
 using Result = pelmet::testing_support::ToolResult;
 
 TEST(ToolTest, JsonDescribesEveryBlock) {
-  const Result result = RunTool("--json " + Fixture("two_forms.html"));
+  const Result result = RunComponentTool("--json " + Fixture("two_forms.html"));
   ASSERT_EQ(result.status, 0) << result.out;
   const auto forms = nlohmann::json::parse(result.out).at("forms");
   ASSERT_EQ(forms.size(), 3u);
@@ -54,7 +54,7 @@ TEST(ToolTest, JsonDescribesEveryBlock) {
 
 TEST(ToolTest, ReadsStandardInputAndReplacesInvalidUtf8) {
   const Result result =
-      RunTool("--json - < " + Fixture("latin1_action.html"));
+      RunComponentTool("--json - < " + Fixture("latin1_action.html"));
   ASSERT_EQ(result.status, 0) << result.out;
   const auto forms = nlohmann::json::parse(result.out).at("forms");
   ASSERT_EQ(forms.size(), 1u);
@@ -84,9 +84,9 @@ TEST(ToolTest, ReadsUtf16PagesAfterTheirByteOrderMark) {
     const std::string file =
         pelmet::testing_support::WriteTempPage(bigEndian ? "utf16be.html" : "utf16le.html", Utf16File(page, bigEndian));
     const std::pair<const char*, Result> runs[] = {
-        {"a file", RunTool("--json " + file, "2>/dev/null")},
-        {"standard input from a file", RunTool("--json - < " + file, "2>/dev/null")},
-        {"a pipe", pelmet::testing_support::RunToolOnPipe("cat " + file, "--json -", "2>/dev/null")},
+        {"a file", RunComponentTool("--json " + file, "2>/dev/null")},
+        {"standard input from a file", RunComponentTool("--json - < " + file, "2>/dev/null")},
+        {"a pipe", pelmet::testing_support::RunToolOnPipe("cat " + file, "--rules component --json -", "2>/dev/null")},
     };
     for (const auto& [how, result] : runs) {
       SCOPED_TRACE(std::string(how) + (bigEndian ? ", big-endian" : ", little-endian"));
@@ -105,7 +105,7 @@ TEST(ToolTest, ReadsUtf16PagesAfterTheirByteOrderMark) {
 }
 
 TEST(ToolTest, ReadableOutputListsControls) {
-  const Result result = RunTool(Fixture("two_forms.html"));
+  const Result result = RunComponentTool(Fixture("two_forms.html"));
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_NE(result.out.find("Form 1: name \"search\", method GET, action \"/find\""), std::string::npos)
       << result.out;
@@ -116,14 +116,14 @@ TEST(ToolTest, ReadableOutputListsControls) {
 }
 
 TEST(ToolTest, MissingFileIsOneLineErrorWithStatus2) {
-  const Result result = RunTool(Fixture("does_not_exist.html"));
+  const Result result = RunComponentTool(Fixture("does_not_exist.html"));
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.out.rfind("pelmet: cannot read", 0), 0u) << result.out;
   EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
 }
 
 TEST(ToolTest, PageWithoutFormsGivesEmptyList) {
-  const Result result = RunTool("--json - < /dev/null");
+  const Result result = RunComponentTool("--json - < /dev/null");
   ASSERT_EQ(result.status, 0) << result.out;
   EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"codepage":65001,"encoding":{"name":"utf-8","source":"default"},"forms":[],"unclosed_form_tag":null})"));
 }
@@ -161,7 +161,7 @@ TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
   const std::string file = testing::TempDir() + "many_forms.html";
   std::ofstream(file, std::ios::binary) << page;
 
-  const Result json = RunTool("--json " + file, "2>/dev/null");
+  const Result json = RunComponentTool("--json " + file, "2>/dev/null");
   ASSERT_EQ(json.status, 0);
   const auto forms = nlohmann::json::parse(json.out).at("forms");
 
@@ -186,7 +186,7 @@ TEST(ToolTest, ManyFormsComeOutAsOneWalkFindsThemInOrder) {
   EXPECT_EQ(i, forms.size());
   EXPECT_EQ(i, static_cast<std::size_t>(kForms));
 
-  const Result readable = RunTool(file, "2>/dev/null");
+  const Result readable = RunComponentTool(file, "2>/dev/null");
   ASSERT_EQ(readable.status, 0);
   std::size_t at = 0;
   for (int index = 1; index <= kForms; ++index) {

@@ -155,7 +155,7 @@ TEST_F(ToolWeb, LoginSendsTheCookieAndFollowsTheRedirectAsAGet) {
     EXPECT_EQ(login["target"], "/login");
     EXPECT_EQ(post["method"], "POST");
     EXPECT_EQ(post["target"], "/dologin");
-    EXPECT_EQ(post["body"], "user=bob&pw=s3%20cr%26t") << c.option;
+    EXPECT_EQ(post["body"], "user=bob&pw=s3+cr%26t") << c.option;
     EXPECT_EQ(HeaderOf(post, "cookie"), "session=abc123");
     EXPECT_EQ(HeaderOf(post, "referer"), server.Url("/login"));
     EXPECT_EQ(HeaderOf(post, "content-type"), "application/x-www-form-urlencoded");
@@ -168,36 +168,46 @@ TEST_F(ToolWeb, LoginSendsTheCookieAndFollowsTheRedirectAsAGet) {
 }
 
 // Actions resolve against the page's address, character references
-// decoded and the fragment dropped; queries join the action's own.
+// decoded and the fragment dropped. Browser rules replace a GET action's
+// query and send a form with an empty ACTION to its own page; the
+// component's rules join the queries and send no such form.
 TEST_F(ToolWeb, ActionsResolveAgainstThePage) {
   struct Case {
+    const char* rules;
     const char* form;
     const char* sent;
     const char* body;
   };
   const Case cases[] = {
-      {"query", "GET /forms/dir/page.html?x=1&q=a%20b", ""},
-      {"up", "POST /forms/up", "n=1"},
-      {"abs", "GET /abs?a=1&b=2&z=3", ""},
-      {"host", "GET /p?k=v", ""},
+      {"browser", "query", "GET /forms/dir/page.html?q=a+b", ""},
+      {"browser", "up", "POST /forms/up", "n=1"},
+      {"browser", "abs", "GET /abs?z=3", ""},
+      {"browser", "host", "GET /p?k=v", ""},
+      {"browser", "empty", "POST /forms/dir/page.html", "e=1"},
+      {"component", "query", "GET /forms/dir/page.html?x=1&q=a%20b", ""},
+      {"component", "up", "POST /forms/up", "n=1"},
+      {"component", "abs", "GET /abs?a=1&b=2&z=3", ""},
+      {"component", "host", "GET /p?k=v", ""},
   };
   for (const Case& c : cases) {
-    const ToolResult got = RunTool(server.Url("/forms/dir/page.html") + " --form " + c.form + " --submit");
-    EXPECT_EQ(got.status, 0) << c.form << ": " << got.out;
+    SCOPED_TRACE(std::string(c.rules) + ' ' + c.form);
+    const ToolResult got = RunTool(std::string("--rules ") + c.rules + ' ' + server.Url("/forms/dir/page.html") +
+                                   " --form " + c.form + " --submit");
+    EXPECT_EQ(got.status, 0) << got.out;
     const json records = server.Records();
     ASSERT_FALSE(records.empty());
     const json& last = records.back();
-    EXPECT_EQ(last["method"].get<std::string>() + ' ' + last["target"].get<std::string>(), c.sent) << c.form;
-    EXPECT_EQ(last["body"], c.body) << c.form;
+    EXPECT_EQ(last["method"].get<std::string>() + ' ' + last["target"].get<std::string>(), c.sent);
+    EXPECT_EQ(last["body"], c.body);
   }
   // --form-name chooses the form to send as --form does.
   const ToolResult byName = RunTool(server.Url("/forms/dir/page.html") + " --form-name up --submit");
   EXPECT_EQ(byName.status, 0) << byName.out;
   EXPECT_EQ(server.Records().back()["target"], "/forms/up");
 
-  // An empty ACTION is no ACTION to this reading: nothing is sent.
   const std::size_t before = server.Records().size();
-  const ToolResult empty = RunTool(server.Url("/forms/dir/page.html") + " --form empty --submit");
+  const ToolResult empty =
+      RunTool("--rules component " + server.Url("/forms/dir/page.html") + " --form empty --submit");
   EXPECT_EQ(empty.status, 2);
   EXPECT_NE(empty.out.find("so it cannot be sent"), std::string::npos) << empty.out;
   EXPECT_EQ(server.Records().size(), before + 1);  // the page only
@@ -282,8 +292,8 @@ TEST_F(ToolWeb, CurlCommandSendsWhatSubmitSends) {
     ASSERT_EQ(all.size(), byCurl.size() + 3);  // the page, the POST, the GET
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(all[byCurl.size() + 1 + i], byCurl[before + i]) << jarOption << i;
     EXPECT_EQ(HeaderOf(byCurl[before], "cookie"), "session=abc123") << jarOption;
-    // The query escapes as the core escapes: apostrophes, quotes and "$" stand.
-    EXPECT_EQ(byCurl[before]["body"], "user=bob&pw=it's%20\"a\"%20$secret");
+    // Escaped as browsers escape: every byte but letters, digits and *-._
+    EXPECT_EQ(byCurl[before]["body"], "user=bob&pw=it%27s+%22a%22+%24secret");
   }
 }
 

@@ -43,7 +43,7 @@ run_code_page_suite() {  # run_code_page_suite <build dir of the DLL> <Wine load
         "$("$loader" winepath -w "$work/points.txt")" >>"$run/dll.out" 2>&1 || true
       wineserver -k 2>/dev/null || true
     )
-    "$work/tool-build/tool/pelmet" --json --codepage "$number" "$work/page.html" >"$run/tool.json"
+    "$work/tool-build/tool/pelmet" --rules component --json --codepage "$number" "$work/page.html" >"$run/tool.json"
     python3 "$compare" compare "code-page-$number" "$work/points.txt" "$run/dll.out" "$run/tool.json" >"$run/compare.out"
     check_report "code-page-$number" "$run/compare.out"
   done

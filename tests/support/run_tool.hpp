@@ -32,6 +32,13 @@ inline ToolResult RunTool(const std::string& arguments, const char* redirect = "
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// The tool reading by the component's rules (Pelmet.HTMLForm's), for what
+// only they give: their notes, code pages, blocks refused and queries.
+inline ToolResult RunComponentTool(const std::string& arguments, const char* redirect = "2>&1",
+                                   const std::string& before = "") {
+  return RunTool("--rules component " + arguments, redirect, before);
+}
+
 // Runs the tool with standard input a pipe that `feeder` (a shell command) writes.
 inline ToolResult RunToolOnPipe(const std::string& feeder, const std::string& arguments,
                                 const char* redirect = "2>&1") {

@@ -25,7 +25,11 @@ WebRequest BrowserFormWebRequest(const LoadedPage& page, const Options& options,
   web.referer = pageUrl;
   if (request.method == "POST") {
     web.body = std::move(request.body);  // its files are read as the request goes out
-    web.headers.push_back("Content-Type: " + request.contentType);
+    // libcurl names a body application/x-www-form-urlencoded itself, and
+    // leaves the name off the GET that a 303 turns the POST into, as
+    // browsers do; a header of our own would go with that GET too.
+    if (request.contentType != EnctypeName(FormEnctype::UrlEncoded))
+      web.headers.push_back("Content-Type: " + request.contentType);
   }
   return web;
 }

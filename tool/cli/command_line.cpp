@@ -158,9 +158,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "Read the page in this encoding (any label browsers know: latin1, sjis, cp1251, ...) "
                  "unless it starts with a byte-order mark")
       ->type_name("LABEL");
-  std::string rules = "component";
+  std::string rules = "browser";
   app.add_option("--rules", rules,
-                 "Read and send forms as a browser does (browser) or as Pelmet.HTMLForm does (component, the default)")
+                 "Read and send forms as a browser does (browser, the default) or as Pelmet.HTMLForm does (component)")
       ->type_name("browser|component")
       ->check(CLI::IsMember({"browser", "component"}));
   app.add_option("--press", options.press,
@@ -286,7 +286,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       throw UsageError("standard input cannot be both a page and a --set-file value");
   options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
   if (options.rules == Rules::Browser && options.codePage)
-    throw UsageError("--codepage is for --rules component: a browser sends in the page's encoding");
+    throw UsageError("--codepage takes --rules component: a browser sends in the page's encoding");
   for (const std::string& attach : attachOption->results()) {
     const std::size_t equals = attach.find('=');
     if (equals == std::string::npos || equals == 0)

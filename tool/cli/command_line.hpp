@@ -74,7 +74,7 @@ struct SecretToRead {
 enum class Rules { Browser, Component };
 
 struct Options {
-  Rules rules = Rules::Component;
+  Rules rules = Rules::Browser;
   std::optional<std::string> press;      // --press: the submit button that sends the --form form
   std::vector<std::pair<std::string, std::string>> attachments;  // --attach NAME=PATH, in order
   std::vector<std::string> files;         // "-" for standard input
