@@ -98,10 +98,12 @@ class ToolUpload : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server.Running()); }
 
   // The records the server made of the run's requests.
-  json Sent(const std::string& arguments, const std::string& page) {
+  // `in`: the folder the tool runs in, when not the test's own.
+  json Sent(const std::string& arguments, const std::string& page, const std::string& in = "") {
     const std::size_t before = server.Records().size();
     const ToolResult result = RunTool("--rules browser --form 1 " + arguments + " --submit --output /dev/null --base " +
-                                      server.Url("/p") + ' ' + page);
+                                          server.Url("/p") + ' ' + page,
+                                      "2>&1", in.empty() ? "" : "cd " + Quoted(in) + " && ");
     EXPECT_EQ(result.status, 0) << result.out;
     json records = server.Records();
     records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(before));
@@ -164,7 +166,9 @@ TEST_F(ToolUpload, ARedirectSendsTheWholeBodyAgain) {
 // The curl command, run by sh and by bash, sends the bytes --submit sends:
 // a page in windows-1251 (names in bytes beyond ASCII), a value with the
 // characters shells and printf read ('"\%$), binary files named with them,
-// and the files read by cat, never written into the command.
+// and the files read by cat, never written into the command, by their
+// whole path (one was given relative to the folder the tool ran in). A file
+// gone when the command runs leaves the body without its closing boundary.
 TEST_F(ToolUpload, TheCurlCommandSendsWhatSubmitSends) {
   const std::string binary = BinaryContents(70'000);
   const std::string blob = WriteTempPage("it's $(x) \\%s.bin", binary);
@@ -177,9 +181,10 @@ TEST_F(ToolUpload, TheCurlCommandSendsWhatSubmitSends) {
       "<input name=\xe8\xec\xff value=\"a'b %s \\n $HOME `x` &quot;q&quot;\"><input type=file name=\xf4\xe0\xe9\xeb multiple>"
       "<input type=file name=none></form>");
   const std::string files = " --attach \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb=" + Quoted(blob) +
-                            " --attach \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb=" + Quoted(text);
-  const ToolResult command =
-      RunTool("--rules browser --form 1" + files + " --curl --base " + server.Url("/p") + ' ' + page, "2>&1");
+                            " --attach \xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb=" + Quoted(BaseName(text));
+  const std::string folder = text.substr(0, text.rfind('/'));
+  const ToolResult command = RunTool("--rules browser --form 1" + files + " --curl --base " + server.Url("/p") + ' ' + page,
+                                     "2>&1", "cd " + Quoted(folder) + " && ");
   ASSERT_EQ(command.status, 0) << command.out;
   EXPECT_EQ(command.out.find(marker), std::string::npos) << command.out;
   EXPECT_NE(command.out.find("--data-binary @-"), std::string::npos) << command.out;
@@ -194,12 +199,18 @@ TEST_F(ToolUpload, TheCurlCommandSendsWhatSubmitSends) {
     ASSERT_EQ(records.size(), before + 1);
     bodies.push_back(WithoutBoundary(records.back()));
   }
-  const json submitted = Sent(files, page);
+  const json submitted = Sent(files, page, folder);
   ASSERT_EQ(submitted.size(), 1u);
   const std::string expected = WithoutBoundary(submitted[0]);
   EXPECT_NE(expected.find("name=\"\xe8\xec\xff\"\r\n\r\na'b %s \\n $HOME `x` \"q\"\r\n"), std::string::npos) << expected;
   EXPECT_NE(expected.find(binary), std::string::npos);
   for (const std::string& body : bodies) EXPECT_TRUE(body == expected) << body.substr(0, 600);
+
+  std::remove(text.c_str());
+  ShellStatus("timeout 20 sh -c " + Quoted(command.out) + " >/dev/null 2>&1");
+  const std::string cut = WithoutBoundary(server.Records().back());
+  EXPECT_EQ(cut.size(), expected.find(marker)) << cut.substr(0, 600);
+  EXPECT_TRUE(expected.starts_with(cut));
 }
 
 // A file that cannot be read is an error naming it, with the system's
