@@ -3,30 +3,21 @@
 #include "pelmet/encoders.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "text/ascii.hpp"
+#include "text/percent_encoding.hpp"
 #include "text/unicode.hpp"
 
 namespace pelmet::browser {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void AppendPercentEncoded(unsigned char byte, Text& out) {
-  out += u'%';
-  out += static_cast<char16_t>(kHex[byte >> 4]);
-  out += static_cast<char16_t>(kHex[byte & 0xF]);
-}
-
 // The path percent-encode set's ASCII members: C0 controls, space, '"',
-// '#', '<', '>', '?', '`', '{', '}'; the special-query set's: C0 controls,
-// space, '"', '#', '\'', '<', '>'.
+// '#', '<', '>', '?', '`', '{', '}'.
 bool InPathSet(char32_t c) noexcept {
   return c <= 0x20 || c == 0x7F || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' ||
          c == '}';
 }
-bool InQuerySet(char32_t c) noexcept {
-  return c <= 0x20 || c == 0x7F || c == '"' || c == '#' || c == '\'' || c == '<' || c == '>';
-}
+
+constexpr auto kEveryByte = [](unsigned char) { return true; };
 
 // A path: ASCII of the set escaped, the rest as UTF-8 bytes escaped.
 Text EncodedPath(TextView path) {
@@ -38,7 +29,7 @@ Text EncodedPath(TextView path) {
     }
     std::string bytes;
     unicode::AppendUtf8(bytes, c);
-    for (const char byte : bytes) AppendPercentEncoded(static_cast<unsigned char>(byte), out);
+    percent::AppendEncoded(out, bytes, kEveryByte);
   });
   return out;
 }
@@ -49,7 +40,7 @@ Text EncodedQuery(TextView query, const Charset& encoding) {
   Text out;
   Encoder encoder(encoding);
   unicode::ForEachScalarValue(query, [&](char32_t c) {
-    if (c < 0x80 && !InQuerySet(c)) {
+    if (c < 0x80 && !InSpecialQuerySet(c)) {
       out += static_cast<char16_t>(c);
       return;
     }
@@ -60,11 +51,11 @@ Text EncodedQuery(TextView query, const Charset& encoding) {
       out += u"%3B";
       return;
     }
-    for (const char byte : bytes) AppendPercentEncoded(static_cast<unsigned char>(byte), out);
+    percent::AppendEncoded(out, bytes, kEveryByte);
   });
   std::string tail;
   encoder.Finish(tail);
-  for (const char byte : tail) AppendPercentEncoded(static_cast<unsigned char>(byte), out);
+  percent::AppendEncoded(out, tail, kEveryByte);
   return out;
 }
 

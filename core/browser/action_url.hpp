@@ -13,4 +13,10 @@ namespace pelmet::browser {
 
 Text ParseActionUrl(TextView reference, TextView base, const Charset& queryEncoding);
 
+// The ASCII members of the special-query percent-encode set, which an
+// http(s) URL's query escapes: C0 controls, space, '"', '#', '\'', '<', '>'.
+constexpr bool InSpecialQuerySet(char32_t c) noexcept {
+  return c <= 0x20 || c == 0x7F || c == '"' || c == '#' || c == '\'' || c == '<' || c == '>';
+}
+
 }  // namespace pelmet::browser

@@ -4,6 +4,7 @@
 
 #include "pelmet/encoders.hpp"
 #include "text/ascii.hpp"
+#include "text/percent_encoding.hpp"
 #include "text/unicode.hpp"
 
 namespace pelmet {
@@ -50,18 +51,14 @@ bool KeptAsIs(unsigned char byte) noexcept {
 }
 
 void AppendPercentEncoded(std::string_view bytes, std::string& out) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == ' ') {
+    if (byte == ' ')
       out += '+';
-    } else if (KeptAsIs(byte)) {
+    else if (KeptAsIs(byte))
       out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
+    else
+      percent::AppendEscaped(out, byte);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "pelmet/encoders.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "text/ascii.hpp"
+#include "text/percent_encoding.hpp"
 #include "text/unicode.hpp"
 
 namespace pelmet {
@@ -16,14 +17,10 @@ constexpr bool kSendControlsInDatalist = true;
 Text Widened(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }
 
 // Entries hold scalar values: a lone surrogate becomes U+FFFD.
-Text ScalarValues(const Text& text) {
-  Text out = text;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (unicode::IsHighSurrogate(out[i]) && i + 1 < out.size() && unicode::IsLowSurrogate(out[i + 1]))
-      ++i;
-    else if (unicode::IsSurrogate(out[i]))
-      out[i] = static_cast<char16_t>(unicode::kReplacement);
-  }
+Text ScalarValues(TextView text) {
+  Text out;
+  out.reserve(text.size());
+  unicode::ForEachScalarValue(text, [&](char32_t c) { unicode::AppendUtf16(out, c); });
   return out;
 }
 
@@ -34,21 +31,17 @@ bool IsButton(const BrowserControl& control) noexcept {
 }
 
 // Bytes as the URL parser takes them into a query of an http(s) URL: tabs
-// and line breaks dropped, C0 controls, space, '"', '#', '\'', '<', '>' and
-// bytes beyond ASCII percent-encoded.
+// and line breaks dropped, the special-query set and bytes beyond ASCII
+// percent-encoded.
 std::string AsUrlQuery(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == '\t' || byte == '\n' || byte == '\r') continue;
-    if (byte <= 0x20 || byte >= 0x7F || byte == '"' || byte == '#' || byte == '\'' || byte == '<' || byte == '>') {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
+    if (byte >= 0x80 || browser::InSpecialQuerySet(byte))
+      percent::AppendEscaped(out, byte);
+    else
       out += c;
-    }
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "text/percent_encoding.hpp"
 #include "text/unicode.hpp"
 
 namespace pelmet::submit {
@@ -22,12 +23,6 @@ constexpr std::array<bool, 128> MakeUnreservedTable() {
 constexpr std::array<bool, 128> kUnreserved = MakeUnreservedTable();
 
 bool IsUnreserved(char16_t c) noexcept { return c < 0x80 && kUnreserved[c]; }
-
-void AppendEscape(Text& out, unsigned char byte) {
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  const char16_t escape[3] = {u'%', kHex[byte >> 4], kHex[byte & 0xF]};
-  out.append(escape, 3);
-}
 
 constexpr unsigned char kQuestionMark = 0x3F;
 
@@ -59,22 +54,22 @@ void AppendUrlEncoded(TextView text, const CodePage& codePage, Text& out) {
     const char16_t unit = text[i++];
     if (unit < 0x80) {
       // Every code page the encoder serves agrees with ASCII here.
-      AppendEscape(out, static_cast<unsigned char>(unit));
+      percent::AppendEscaped(out, static_cast<unsigned char>(unit));
       continue;
     }
     char32_t character = unit;
     if (unicode::IsHighSurrogate(unit) && i < size && unicode::IsLowSurrogate(text[i])) {
       character = unicode::CombineSurrogates(unit, text[i++]);
     } else if (unicode::IsSurrogate(unit)) {
-      AppendEscape(out, kQuestionMark);  // no code page represents a lone half
+      percent::AppendEscaped(out, kQuestionMark);  // no code page represents a lone half
       continue;
     }
     bytes.clear();
     if (!codePage.Encode(character, bytes)) {
-      AppendEscape(out, kQuestionMark);
+      percent::AppendEscaped(out, kQuestionMark);
       continue;
     }
-    for (char byte : bytes) AppendEscape(out, static_cast<unsigned char>(byte));
+    for (char byte : bytes) percent::AppendEscaped(out, static_cast<unsigned char>(byte));
   }
 }
 

@@ -14,8 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "text/unicode.hpp"
 #include "text/ascii.hpp"
+#include "text/percent_encoding.hpp"
+#include "text/unicode.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "web_client/deadline_thread.hpp"
 #include "web_client/web_errors.hpp"
@@ -77,7 +78,6 @@ void Require(BOOL ok, TextView url) {
 // Non-ASCII characters, controls and spaces escaped as UTF-8: what is left
 // is sent byte for byte.
 Text AsciiUrl(TextView url) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   Text out;
   out.reserve(url.size());
   for (std::size_t i = 0; i < url.size(); ++i) {
@@ -94,11 +94,7 @@ Text AsciiUrl(TextView url) {
     }
     std::string bytes;
     unicode::AppendUtf8(bytes, c);
-    for (const unsigned char byte : bytes) {
-      out += u'%';
-      out += static_cast<char16_t>(kHex[byte >> 4]);
-      out += static_cast<char16_t>(kHex[byte & 0xF]);
-    }
+    for (const char byte : bytes) percent::AppendEscaped(out, static_cast<unsigned char>(byte));
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include "pelmet/http_request.hpp"
 #include "pelmet/uri_reference.hpp"
 #include "text/ascii.hpp"
+#include "text/percent_encoding.hpp"
 
 namespace pelmet::tool {
 
@@ -18,18 +19,10 @@ namespace {
 // URL (controls, spaces, quotes, angle brackets, anything beyond ASCII)
 // percent-escaped, as browsers escape an action's path.
 std::string WireUrl(TextView url) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   std::string wire;
-  for (const char byte : EncodeUtf8(url)) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '`') {
-      wire += '%';
-      wire += kHex[c >> 4];
-      wire += kHex[c & 0xF];
-    } else {
-      wire += byte;
-    }
-  }
+  percent::AppendEncoded(wire, EncodeUtf8(url), [](unsigned char c) {
+    return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '`';
+  });
   return wire;
 }
 
