@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "browser/document.hpp"
+#include "browser/form_reading.hpp"
+#include "browser_page_dump.hpp"
 #include "tree_dump.hpp"
 #include "tree_invariants.hpp"
 
@@ -35,7 +37,8 @@ class Html5libTreeConstruction : public ::testing::TestWithParam<std::string> {}
 // Each case of the file that is a document parsed without scripting gives
 // the expected tree, in which every rule of a tree holds; read keeping only
 // form text, it gives the same elements and the text under option and
-// textarea elements alone.
+// textarea elements alone; read keeping what the forms need, its forms read
+// as from the whole tree, also with forms and controls around the case.
 TEST_P(Html5libTreeConstruction, EveryDocumentCaseGivesItsTree) {
   const auto cases = testing::ReadDatCases(std::string(PELMET_TREE_CONSTRUCTION_DIR) + "/" + GetParam());
   std::size_t run = 0;
@@ -50,6 +53,12 @@ TEST_P(Html5libTreeConstruction, EveryDocumentCaseGivesItsTree) {
     const Document formText = ParseDocument(page, Keep::FormText);
     EXPECT_EQ(testing::BrokenTreeRule(formText, Keep::FormText), "");
     EXPECT_EQ(DumpTree(formText), DumpTree(everything, /*formText=*/true));
+    const Document forms = ParseDocument(page, Keep::Forms);
+    EXPECT_EQ(testing::BrokenTreeRule(forms, Keep::Forms), "");
+    EXPECT_EQ(testing::DumpPage(ReadForms(forms)), testing::DumpPage(ReadForms(everything)));
+    const Text wrapped = u"<form id=f><input name=a id=i>" + page + u"<input name=b form=f><select name=s><option>z</select>";
+    EXPECT_EQ(testing::DumpPage(ReadForms(ParseDocument(wrapped, Keep::Forms))),
+              testing::DumpPage(ReadForms(ParseDocument(wrapped, Keep::Everything))));
   }
   EXPECT_GT(run, 0u) << "no document case without scripting in " << GetParam();
 }
@@ -178,6 +187,46 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"<option><template>t</template>o",
                  "| <html>\n|   <head>\n|   <body>\n|     <option>\n|       <template>\n|         content\n"
                  "|       \"o\""}));
+
+// --- What a tree keeping the forms' needs drops.
+
+// Closed elements no form rule reads go, and with them parents they leave
+// empty; forms, controls, options, legends, elements with an id, the parents
+// of what stays, and anything under an option stay. Of a control's
+// attributes, those no rule reads go too.
+TEST(TreeBuilder, KeepingTheFormsDropsWhatNoFormRuleReads) {
+  const Text page =
+      u"<table><tr><td>x<img></td></tr></table><p>a<a href=/>b</a><span id=s></span></p><div><b>c</b></div>"
+      u"<form><label>L<input class=c name=a maxlength=3></label><label>M</label><fieldset disabled><legend>G</legend></fieldset>"
+      u"<select><option>o<br>p</select></form><ul><li>x<li>y</ul>";
+  const Document forms = ParseDocument(page, Keep::Forms);
+  EXPECT_EQ(DumpTree(forms),
+            "| <html>\n|   <head>\n|   <body>\n|     <p>\n|       <span>\n|         id=\"s\"\n|     <form>\n"
+            "|       <label>\n|         <input>\n|           name=\"a\"\n|       <fieldset>\n|         disabled=\"\"\n"
+            "|         <legend>\n|       <select>\n|         <option>\n|           \"o\"\n|           <br>\n"
+            "|           \"p\"");
+  EXPECT_EQ(testing::BrokenTreeRule(forms, Keep::Forms), "");
+  EXPECT_EQ(testing::DumpPage(ReadForms(forms)),
+            testing::DumpPage(ReadForms(ParseDocument(page, Keep::Everything))));
+}
+
+// Places of dropped elements are reused, so a template's contents may come
+// before its template; they stay in the tree all the same.
+TEST(TreeBuilder, KeepingTheFormsReusesPlacesAndKeepsTemplateContents) {
+  const Text page =
+      u"<ul><li><li></ul><input name=x><template><p></p><template><i></i><input name=t></template></template>"
+      u"<form><input name=a></form>";
+  const Document forms = ParseDocument(page, Keep::Forms);
+  EXPECT_EQ(testing::BrokenTreeRule(forms, Keep::Forms), "");
+  bool contentsBeforeTemplate = false;
+  for (NodeIndex index = 0; index < forms.Nodes().size(); ++index)
+    if (forms[index].Is(Tag::Template) && forms[index].templateContents < index) contentsBeforeTemplate = true;
+  EXPECT_TRUE(contentsBeforeTemplate);
+  EXPECT_EQ(DumpTree(forms),
+            "| <html>\n|   <head>\n|   <body>\n|     <input>\n|       name=\"x\"\n|     <template>\n|       content\n"
+            "|         <template>\n|           content\n|             <input>\n|               name=\"t\"\n"
+            "|     <form>\n|       <input>\n|         name=\"a\"");
+}
 
 // --- Positions.
 

@@ -38,7 +38,7 @@ inline std::string BrokenTreeRule(const browser::Document& document, browser::Ke
       if (childNode.kind == NodeKind::Document || childNode.kind == NodeKind::TemplateContents)
         return "a document or template contents node is a child";
       if (childNode.kind != NodeKind::Element && childNode.firstChild != kNoNode) return "a leaf node has children";
-      if (keep == browser::Keep::FormText) {
+      if (keep != browser::Keep::Everything) {
         if (childNode.kind == NodeKind::Comment || childNode.kind == NodeKind::DocumentType)
           return "a comment or DOCTYPE is kept with form text only";
         if (childNode.kind == NodeKind::Text && !underFormText) return "text outside option and textarea is kept";

@@ -34,10 +34,12 @@ std::uint32_t Document::KeepAttributeText(TextView text) {
   return start;
 }
 
-void Document::SetAttributes(Node& node, std::span<const Attribute> attributes) {
+void Document::SetAttributes(Node& node, std::span<const Attribute> attributes, bool formRulesOnly) {
   node.firstAttribute = static_cast<std::uint32_t>(attributes_.size());
-  node.attributeCount = static_cast<std::uint32_t>(attributes.size());
+  node.attributeCount = 0;
   for (const Attribute& attribute : attributes) {
+    if (formRulesOnly && !IsReadByFormRules(attribute.name)) continue;
+    ++node.attributeCount;
     const std::uint32_t name = KeepAttributeText(attribute.name);
     const std::uint32_t value = KeepAttributeText(attribute.value);
     attributes_.push_back({name, static_cast<std::uint32_t>(attribute.name.size()), value,

@@ -123,8 +123,9 @@ class Document {
   // The number of a name: an HTML tag's own (NameOf(tag) is name number
   // `tag`), any other name's given on first sight.
   std::uint32_t NameNumber(TextView name, Tag tag);
-  // Gives the node a copy of these attributes, after those of the document.
-  void SetAttributes(Node& node, std::span<const Attribute> attributes);
+  // Gives the node a copy of these attributes, after those of the document;
+  // with `formRulesOnly`, of those IsReadByFormRules names alone.
+  void SetAttributes(Node& node, std::span<const Attribute> attributes, bool formRulesOnly = false);
   // Adds one to the node's attributes.
   void AddAttribute(NodeIndex node, const Attribute& attribute);
   // The node's text, made on first use.
@@ -212,6 +213,9 @@ enum class Keep : std::uint8_t {
                // attributes of the elements KeepsAllAttributes names, the id
                // alone of the others
   Everything,  // every Text node, Comment and the DocumentType, as the DOM has them
+  Forms,       // what the form reading reads: as FormText, but an element no
+               // form rule can reach (see IsPrunable in tree_builder.cpp) is
+               // dropped once it is closed and empty, and its place reused
 };
 
 // Whether a tree keeping form text keeps all of an element's attributes:
@@ -224,6 +228,14 @@ enum class Keep : std::uint8_t {
 // of it: the attributes most elements of a page carry (class, href, src,
 // style) are then never copied out of the tokens.
 bool KeepsAllAttributes(Namespace ns, Tag tag) noexcept;
+
+// Whether a tree keeping the forms (Keep::Forms) keeps only the attributes
+// IsReadByFormRules names of an element KeepsAllAttributes keeps all of:
+// forms, controls, options, optgroups, fieldsets, base, object and output,
+// whose other attributes (class, maxlength, placeholder, style) no rule reads.
+bool KeepsFormRuleAttributesOnly(Namespace ns, Tag tag) noexcept;
+// The attributes the form and tree rules read of those elements.
+bool IsReadByFormRules(TextView attributeName) noexcept;
 
 // A page whose tree would hold more nodes than the page has characters
 // (plus 65,536): only markup built to multiply formatting elements, which

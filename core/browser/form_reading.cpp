@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "browser/document.hpp"
+#include "browser/form_reading.hpp"
 #include "browser/input_values.hpp"
 #include "pelmet/browser_forms.hpp"
 #include "text/ascii.hpp"
@@ -42,11 +42,16 @@ bool IsSubmittable(const Node& node) noexcept {
 }
 
 // The data of the Text nodes under `node`, in tree order, but those inside
-// script elements (an option's text).
+// script elements (an option's text). Most options hold one Text node or
+// none, which are read without a walk.
 Text DescendantText(const Document& document, NodeIndex node) {
+  const Node& parent = document[node];
+  if (parent.firstChild == kNoNode) return {};
+  if (parent.firstChild == parent.lastChild && document[parent.firstChild].kind == NodeKind::Text)
+    return document.Data(document[parent.firstChild]);
   Text text;
   std::vector<NodeIndex> pending;
-  for (NodeIndex child = document[node].lastChild; child != kNoNode; child = document[child].previousSibling)
+  for (NodeIndex child = parent.lastChild; child != kNoNode; child = document[child].previousSibling)
     pending.push_back(child);
   while (!pending.empty()) {
     const Node& current = document[pending.back()];
@@ -68,10 +73,16 @@ Text ChildText(const Document& document, NodeIndex node) {
   return text;
 }
 
-Text StrippedAndCollapsed(TextView text) {
+Text StrippedAndCollapsed(Text text) {
+  // Most texts are already stripped and collapsed: they are handed back as they are.
+  const TextView trimmed = TrimHtmlSpace(text);
+  bool collapsed = trimmed.size() == text.size();
+  for (std::size_t i = 0; collapsed && i < trimmed.size(); ++i)
+    collapsed = !IsHtmlSpace(trimmed[i]) || (trimmed[i] == u' ' && !IsHtmlSpace(trimmed[i + 1]));
+  if (collapsed) return text;
   Text out;
   bool space = false;
-  for (const char16_t c : TrimHtmlSpace(text)) {
+  for (const char16_t c : trimmed) {
     if (IsHtmlSpace(c)) {
       space = true;
       continue;
@@ -97,12 +108,26 @@ std::optional<unsigned> NonNegativeInteger(std::optional<TextView> text) {
 
 BrowserOption ReadOption(const Document& document, NodeIndex option, bool inDisabledGroup) {
   const Node& node = document[option];
-  const Text text = StrippedAndCollapsed(DescendantText(document, option));
+  std::optional<TextView> value, label;
+  bool selected = false, disabled = false;
+  for (const browser::AttributeView attribute : document.Attributes(node)) {
+    if (attribute.name == u"value") {
+      if (!value) value = attribute.value;
+    } else if (attribute.name == u"label") {
+      if (!label) label = attribute.value;
+    } else if (attribute.name == u"selected") {
+      selected = true;
+    } else if (attribute.name == u"disabled") {
+      disabled = true;
+    }
+  }
   BrowserOption read;
-  read.value = Attribute(document, node, u"value") ? AttributeOr(document, node, u"value") : text;
-  read.label = Attribute(document, node, u"label") ? AttributeOr(document, node, u"label") : text;
-  read.selected = HasAttribute(document, node, u"selected");
-  read.disabled = inDisabledGroup || HasAttribute(document, node, u"disabled");
+  // Its text is read only when an attribute does not stand in for it.
+  const Text text = value && label ? Text() : StrippedAndCollapsed(DescendantText(document, option));
+  read.value = value ? Text(*value) : text;
+  read.label = label ? Text(*label) : text;
+  read.selected = selected;
+  read.disabled = inDisabledGroup || disabled;
   return read;
 }
 
@@ -110,9 +135,10 @@ BrowserOption ReadOption(const Document& document, NodeIndex option, bool inDisa
 // select or datalist inside it, and what an option holds), with the
 // selectedness a browser gives them: of a single list only the last selected
 // stays so, and one shown a line at a time with none selected selects its
-// first enabled option.
+// first enabled option. The options are found first, so that the list is
+// made at its size.
 std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex select, bool multiple) {
-  std::vector<BrowserOption> options;
+  std::vector<NodeIndex> found;
   std::vector<NodeIndex> pending;
   for (NodeIndex child = document[select].lastChild; child != kNoNode; child = document[child].previousSibling)
     pending.push_back(child);
@@ -121,15 +147,20 @@ std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex selec
     pending.pop_back();
     const Node& node = document[index];
     if (node.Is(Tag::Option)) {
-      // An option is disabled by the optgroup it is the child of.
-      const Node& parent = document[node.parent];
-      const bool inDisabledGroup = parent.Is(Tag::Optgroup) && HasAttribute(document, parent, u"disabled");
-      options.push_back(ReadOption(document, index, inDisabledGroup));
+      found.push_back(index);
       continue;
     }
     if (node.kind != NodeKind::Element || node.Is(Tag::Select) || node.Is(Tag::Datalist)) continue;
     for (NodeIndex child = node.lastChild; child != kNoNode; child = document[child].previousSibling)
       pending.push_back(child);
+  }
+  std::vector<BrowserOption> options;
+  options.reserve(found.size());
+  for (const NodeIndex index : found) {
+    // An option is disabled by the optgroup it is the child of.
+    const Node& parent = document[document[index].parent];
+    const bool inDisabledGroup = parent.Is(Tag::Optgroup) && HasAttribute(document, parent, u"disabled");
+    options.push_back(ReadOption(document, index, inDisabledGroup));
   }
   if (multiple) return options;
   const auto last = std::find_if(options.rbegin(), options.rend(), [](const BrowserOption& o) { return o.selected; });
@@ -146,8 +177,7 @@ std::vector<BrowserOption> ReadOptions(const Document& document, NodeIndex selec
 // Right to left when its dir attribute says so, or says "auto" and the
 // first strongly directional character of its value is Hebrew or Arabic.
 // (A direction inherited from ancestors is not looked for.)
-bool IsRightToLeft(const Document& document, const Node& node, TextView value) {
-  const std::optional<TextView> dir = Attribute(document, node, u"dir");
+bool IsRightToLeft(std::optional<TextView> dir, TextView value) {
   if (!dir) return false;
   if (EqualsLowerAscii(*dir, "rtl")) return true;
   if (!EqualsLowerAscii(*dir, "auto")) return false;
@@ -168,48 +198,102 @@ bool IsSelectButton(const Document& document, NodeIndex button) {
   return true;
 }
 
-BrowserControl ReadControl(const Document& document, NodeIndex index) {
+// The attributes of a control that its reading looks at, found in one pass
+// over its attributes (the first of a name, as AttributeValue finds it).
+struct ControlAttributes {
+  std::optional<TextView> name, id, type, value, min, max, step, dirName, dir, formAction, formMethod, formEnctype;
+  bool multiple = false;
+  bool checked = false;
+  bool disabled = false;
+
+  ControlAttributes(const Document& document, const Node& node) {
+    for (const browser::AttributeView attribute : document.Attributes(node)) {
+      std::optional<TextView>* slot = Slot(attribute.name);
+      if (slot && !*slot) *slot = attribute.value;
+    }
+  }
+
+ private:
+  std::optional<TextView>* Slot(TextView attribute) noexcept {
+    switch (attribute.size()) {
+      case 2: return attribute == u"id" ? &id : nullptr;
+      case 3:
+        if (attribute == u"min") return &min;
+        if (attribute == u"max") return &max;
+        if (attribute == u"dir") return &dir;
+        return nullptr;
+      case 4:
+        if (attribute == u"name") return &name;
+        if (attribute == u"type") return &type;
+        if (attribute == u"step") return &step;
+        return nullptr;
+      case 5: return attribute == u"value" ? &value : nullptr;
+      case 7:
+        if (attribute == u"dirname") return &dirName;
+        if (attribute == u"checked") checked = true;
+        return nullptr;
+      case 8:
+        if (attribute == u"multiple") multiple = true;
+        if (attribute == u"disabled") disabled = true;
+        return nullptr;
+      case 10:
+        if (attribute == u"formaction") return &formAction;
+        if (attribute == u"formmethod") return &formMethod;
+        return nullptr;
+      case 11: return attribute == u"formenctype" ? &formEnctype : nullptr;
+      default: return nullptr;
+    }
+  }
+};
+
+std::optional<Text> Copied(std::optional<TextView> value) {
+  return value ? std::optional<Text>(*value) : std::nullopt;
+}
+
+BrowserControl ReadControl(const Document& document, NodeIndex index, const ControlAttributes& attributes) {
   const Node& node = document[index];
   BrowserControl control;
   control.tag = Text(document.Name(node));
-  control.name = AttributeOr(document, node, u"name");
-  control.id = AttributeOr(document, node, u"id");
+  control.name = Text(attributes.name.value_or(TextView()));
+  control.id = Text(attributes.id.value_or(TextView()));
   control.position = node.position;
-  control.dirName = OptionalAttribute(document, node, u"dirname");
-  control.multiple = HasAttribute(document, node, u"multiple");
+  control.dirName = Copied(attributes.dirName);
+  control.multiple = attributes.multiple;
   if (node.tag == Tag::Input) {
-    control.type = browser::InputType(OptionalAttribute(document, node, u"type"));
-    browser::InputAttributes attributes;
-    attributes.value = OptionalAttribute(document, node, u"value");
-    attributes.min = OptionalAttribute(document, node, u"min");
-    attributes.max = OptionalAttribute(document, node, u"max");
-    attributes.step = OptionalAttribute(document, node, u"step");
-    attributes.multiple = HasAttribute(document, node, u"multiple");
-    control.value = browser::SanitizedInputValue(control.type, attributes);
+    control.type = browser::InputType(Copied(attributes.type));
+    browser::InputAttributes input;
+    input.value = Copied(attributes.value);
+    // Only a range reads its bounds and step.
+    if (control.type == u"range") {
+      input.min = Copied(attributes.min);
+      input.max = Copied(attributes.max);
+      input.step = Copied(attributes.step);
+    }
+    input.multiple = attributes.multiple;
+    control.value = browser::SanitizedInputValue(control.type, input);
     // A submit button without a value sends the label it shows.
     if (control.type == u"submit" && !attributes.value) control.value = u"Submit";
     if (control.type == u"checkbox" || control.type == u"radio") {
-      control.checked = HasAttribute(document, node, u"checked");
-      if (!HasAttribute(document, node, u"value")) control.value = u"on";
+      control.checked = attributes.checked;
+      if (!attributes.value) control.value = u"on";
     }
   } else if (node.tag == Tag::Button) {
     control.isSelectButton = IsSelectButton(document, index);
-    const Text type = AttributeOr(document, node, u"type", u"submit");
+    const TextView type = attributes.type.value_or(u"submit");
     control.type = EqualsLowerAscii(type, "reset") ? u"reset" : EqualsLowerAscii(type, "button") ? u"button" : u"submit";
-    control.value = AttributeOr(document, node, u"value");
+    control.value = Text(attributes.value.value_or(TextView()));
   } else if (node.tag == Tag::Select) {
-    const bool multiple = HasAttribute(document, node, u"multiple");
-    control.type = multiple ? u"select-multiple" : u"select-one";
-    control.options = ReadOptions(document, index, multiple);
+    control.type = attributes.multiple ? u"select-multiple" : u"select-one";
+    control.options = ReadOptions(document, index, attributes.multiple);
   } else {
     control.type = u"textarea";
     control.value = ChildText(document, index);
   }
-  control.rightToLeft = IsRightToLeft(document, node, control.value);
+  control.rightToLeft = IsRightToLeft(attributes.dir, control.value);
   if (control.IsSubmitButton()) {
-    control.formAction = OptionalAttribute(document, node, u"formaction");
-    control.formMethod = OptionalAttribute(document, node, u"formmethod");
-    control.formEnctype = OptionalAttribute(document, node, u"formenctype");
+    control.formAction = Copied(attributes.formAction);
+    control.formMethod = Copied(attributes.formMethod);
+    control.formEnctype = Copied(attributes.formEnctype);
   }
   return control;
 }
@@ -259,8 +343,9 @@ const BrowserControl* BrowserForm::DefaultButton() const noexcept {
   return found == controls.end() ? nullptr : &*found;
 }
 
-BrowserPage ReadBrowserPage(TextView page) {
-  const Document document = browser::ParseDocument(page);
+namespace {
+
+BrowserPage ReadFormsOf(const Document& document) {
   BrowserPage read;
   std::unordered_map<NodeIndex, std::size_t> formAt;  // form element -> its place in read.forms
   std::vector<NodeIndex> withId;  // the elements with an id, in tree order
@@ -379,9 +464,10 @@ BrowserPage ReadBrowserPage(TextView page) {
   for (std::size_t i = 0; i < pending.size(); ++i) {
     if (formOf[i] == kNoForm) continue;
     const PendingControl& control = pending[i];
-    BrowserControl& readControl = read.forms[formOf[i]].controls.emplace_back(ReadControl(document, control.node));
-    readControl.disabled =
-        HasAttribute(document, document[control.node], u"disabled") || control.disabledByFieldset;
+    const ControlAttributes attributes(document, document[control.node]);
+    BrowserControl& readControl =
+        read.forms[formOf[i]].controls.emplace_back(ReadControl(document, control.node, attributes));
+    readControl.disabled = attributes.disabled || control.disabledByFieldset;
     readControl.inDatalist = control.inDatalist;
   }
 
@@ -398,5 +484,13 @@ BrowserPage ReadBrowserPage(TextView page) {
   }
   return read;
 }
+
+}  // namespace
+
+BrowserPage browser::ReadForms(const Document& document) { return ReadFormsOf(document); }
+
+// The tree keeps only what the reading reads: a smaller tree is less memory
+// to fill, which is most of the time a large page takes.
+BrowserPage ReadBrowserPage(TextView page) { return browser::ReadForms(browser::ParseDocument(page, browser::Keep::Forms)); }
 
 }  // namespace pelmet

@@ -20,6 +20,7 @@ constexpr std::string_view kTypes[] = {
 bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
 Text WithoutNewlines(TextView text) {
+  if (text.find_first_of(u"\r\n") == TextView::npos) return Text(text);
   Text out;
   for (const char16_t c : text)
     if (c != u'\r' && c != u'\n') out += c;

@@ -1,4 +1,5 @@
-// Which elements keep all their attributes in a tree that keeps form text.
+// Which elements keep which of their attributes in a tree that keeps form
+// text, or the forms.
 #include "browser/document.hpp"
 
 namespace pelmet::browser {
@@ -20,6 +21,31 @@ bool KeepsAllAttributes(Namespace ns, Tag tag) noexcept {
     default:
       return false;
   }
+}
+
+bool KeepsFormRuleAttributesOnly(Namespace ns, Tag tag) noexcept {
+  if (ns != Namespace::Html) return false;
+  switch (tag) {
+    case Tag::Form: case Tag::Input: case Tag::Button: case Tag::Select: case Tag::Textarea: case Tag::Option:
+    case Tag::Optgroup: case Tag::Fieldset: case Tag::Base: case Tag::Object: case Tag::Output:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsReadByFormRules(TextView name) noexcept {
+  static constexpr TextView kRead[] = {
+      u"id", u"name", u"form", u"disabled",                                    // any of them
+      u"action", u"method", u"enctype", u"accept-charset",                     // forms
+      u"href",                                                                 // base
+      u"type", u"value", u"min", u"max", u"step", u"multiple", u"checked",    // controls
+      u"dirname", u"dir", u"formaction", u"formmethod", u"formenctype", u"size",
+      u"label", u"selected",                                                   // options
+  };
+  for (const TextView read : kRead)
+    if (name == read) return true;
+  return false;
 }
 
 }  // namespace pelmet::browser

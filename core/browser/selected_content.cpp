@@ -118,7 +118,7 @@ NodeIndex TreeBuilder::CloneSubtree(NodeIndex original) {
     node.position = source.position;
     info_[copy].name = info_[from].name;
     info_[copy].root = info_[from].root;
-    if (keep_ == Keep::FormText && (node.kind == NodeKind::Text || node.kind == NodeKind::Comment))
+    if (KeepsFormTextOnly() && (node.kind == NodeKind::Text || node.kind == NodeKind::Comment))
       keptText_.push_back(copy);
     return copy;
   };

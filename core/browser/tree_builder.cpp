@@ -55,6 +55,7 @@ Document TreeBuilder::Run() {
     }
     Dispatch();
     UpdateTokenizer();
+    if (!closed_.empty()) PruneClosed();
   }
   FinishTree();
   return std::move(document_);
@@ -134,7 +135,17 @@ void TreeBuilder::UpdateTokenizer() {
 // --- Nodes.
 
 NodeIndex TreeBuilder::NewNode(NodeKind kind) {
-  if (nodes_.size() >= page_.size() + kSpareNodes) throw DocumentTooLarge();
+  // Dropped nodes count: a page is refused whatever is kept of it.
+  if (created_ >= page_.size() + kSpareNodes) throw DocumentTooLarge();
+  ++created_;
+  if (!freeNodes_.empty()) {
+    const NodeIndex index = freeNodes_.back();
+    freeNodes_.pop_back();
+    nodes_[index] = Node{};
+    nodes_[index].kind = kind;
+    info_[index] = NodeInfo{};
+    return index;
+  }
   const auto index = static_cast<NodeIndex>(nodes_.size());
   nodes_.emplace_back().kind = kind;
   info_.emplace_back();
@@ -234,13 +245,13 @@ Place TreeBuilder::AppropriatePlace(NodeIndex overrideTarget) const {
 
 NodeIndex TreeBuilder::CreateElement(Namespace ns, Tag tag, std::uint32_t name, std::uint32_t number,
                                      std::span<const Attribute> attributes, std::size_t position,
-                                     NodeIndex intendedParent) {
+                                     NodeIndex intendedParent, bool formRuleAttributesOnly) {
   const NodeIndex element = NewNode(NodeKind::Element);
   Node& node = nodes_[element];
   node.ns = ns;
   node.tag = tag;
   node.name = name;
-  document_.SetAttributes(node, attributes);
+  document_.SetAttributes(node, attributes, formRuleAttributesOnly);
   node.position = position;
   NodeInfo& info = info_[element];
   info.name = number;
@@ -274,7 +285,7 @@ NodeIndex TreeBuilder::CreateFromToken(Namespace ns, NodeIndex intendedParent) {
   const bool keepAll = keep_ == Keep::Everything || KeepsAllAttributes(ns, tag_);
   return CreateElement(ns, tag_, document_.NameNumber(token_.name, tag_), NameNumber(token_.name, tag_),
                        keepAll ? std::span<const Attribute>(token_.attributes) : TokenId(), token_.position,
-                       intendedParent);
+                       intendedParent, keep_ == Keep::Forms && KeepsFormRuleAttributesOnly(ns, tag_));
 }
 
 std::span<const Attribute> TreeBuilder::TokenId() const {
@@ -320,7 +331,7 @@ NodeIndex TreeBuilder::InsertHtmlElement(Tag tag) {
 void TreeBuilder::InsertText(TextView text) {
   const Place place = AppropriatePlace();
   if (nodes_[place.parent].kind == NodeKind::Document) return;
-  if (keep_ == Keep::FormText && !info_[place.parent].keepsText) return;
+  if (KeepsFormTextOnly() && !info_[place.parent].keepsText) return;
   const NodeIndex previous =
       place.before == kNoNode ? nodes_[place.parent].lastChild : nodes_[place.before].previousSibling;
   if (previous != kNoNode && nodes_[previous].kind == NodeKind::Text) {
@@ -331,18 +342,18 @@ void TreeBuilder::InsertText(TextView text) {
   document_.MutableData(nodes_[node]).assign(text);
   nodes_[node].position = token_.position;
   InsertAt(place, node);
-  if (keep_ == Keep::FormText) keptText_.push_back(node);
+  if (KeepsFormTextOnly()) keptText_.push_back(node);
 }
 
 void TreeBuilder::InsertComment(Place place) {
   // Under option and textarea elements a comment splits the text around it,
   // so it is kept there until the tree is done.
-  if (keep_ == Keep::FormText && !info_[place.parent].keepsText) return;
+  if (KeepsFormTextOnly() && !info_[place.parent].keepsText) return;
   const NodeIndex node = NewNode(NodeKind::Comment);
   document_.MutableData(nodes_[node]) = std::move(token_.data);
   nodes_[node].position = token_.position;
   InsertAt(place, node);
-  if (keep_ == Keep::FormText) keptText_.push_back(node);
+  if (KeepsFormTextOnly()) keptText_.push_back(node);
 }
 
 // --- The stack of open elements.
@@ -351,6 +362,45 @@ void TreeBuilder::PopCurrent() {
   const NodeIndex node = open_.CurrentNode();
   open_.Pop();
   if (nodes_[node].Is(Tag::Option)) OptionPopped(node);
+  if (keep_ == Keep::Forms) closed_.push_back(node);
+}
+
+// --- Dropping what no form rule reaches (Keep::Forms).
+
+bool TreeBuilder::IsPrunable(NodeIndex element) const {
+  // An empty element, closed and out of the list of formatting elements,
+  // never gains children nor is named again by the tree rules; it matters
+  // to the form reading only as one of the elements the reading reads (with
+  // those the tree rules keep pointers to), or as the first of its id.
+  // Text beside it under an option or textarea, where dropping it would
+  // join two Text nodes, keeps it too.
+  const Node& node = nodes_[element];
+  if (node.kind != NodeKind::Element || node.ns != Namespace::Html || node.firstChild != kNoNode) return false;
+  if (open_.Contains(element) || formatting_.Contains(element) || info_[element].keepsText) return false;
+  switch (node.tag) {
+    case Tag::Form: case Tag::Input: case Tag::Button: case Tag::Select: case Tag::Textarea: case Tag::Option:
+    case Tag::Optgroup: case Tag::Fieldset: case Tag::Datalist: case Tag::Base: case Tag::Object: case Tag::Output:
+    case Tag::Selectedcontent: case Tag::Html: case Tag::Head: case Tag::Body: case Tag::Template:
+      return false;
+    case Tag::Other:
+      if (document_.Name(node) == u"legend") return false;  // a disabled fieldset's first legend
+      break;
+    default:
+      break;
+  }
+  return !document_.AttributeValue(node, u"id");
+}
+
+void TreeBuilder::PruneClosed() {
+  // Children are popped before their parents, so a parent emptied here is
+  // dropped in the same pass.
+  for (const NodeIndex element : closed_) {
+    if (!IsPrunable(element)) continue;
+    Detach(element);
+    freeNodes_.push_back(element);
+    detached_ = true;
+  }
+  closed_.clear();
 }
 
 void TreeBuilder::PopUntil(Slot slot) {
@@ -530,7 +580,7 @@ void TreeBuilder::StopParsing() {
 // --- The tree handed over.
 
 void TreeBuilder::FinishTree() {
-  if (keep_ == Keep::FormText) DropUnkeptNodes();
+  if (KeepsFormTextOnly()) DropUnkeptNodes();
   if (detached_) Compact();
 }
 
@@ -569,21 +619,20 @@ void TreeBuilder::Compact() {
   // contents), in their order, and drops the rest.
   std::vector<NodeIndex> renumbered(nodes_.size(), kNoNode);
   std::vector<std::uint8_t> live(nodes_.size(), 0);
-  std::vector<NodeIndex> pending;
-  for (NodeIndex index = 0; index < nodes_.size(); ++index) {
-    const NodeKind kind = nodes_[index].kind;
-    if (kind != NodeKind::Document && kind != NodeKind::TemplateContents) continue;
-    if (kind == NodeKind::TemplateContents && !live[index]) continue;  // a dropped template's
-    live[index] = 1;
-    pending.push_back(index);
-    while (!pending.empty()) {
-      const NodeIndex at = pending.back();
-      pending.pop_back();
-      if (nodes_[at].templateContents != kNoNode) live[nodes_[at].templateContents] = 1;
-      for (NodeIndex child = nodes_[at].firstChild; child != kNoNode; child = nodes_[child].nextSibling) {
-        live[child] = 1;
-        pending.push_back(child);
-      }
+  // From the document, each template's contents with its template: where
+  // places are reused, a template's contents may come before it.
+  std::vector<NodeIndex> pending{Document::kRoot};
+  live[Document::kRoot] = 1;
+  while (!pending.empty()) {
+    const NodeIndex at = pending.back();
+    pending.pop_back();
+    if (const NodeIndex contents = nodes_[at].templateContents; contents != kNoNode) {
+      live[contents] = 1;
+      pending.push_back(contents);
+    }
+    for (NodeIndex child = nodes_[at].firstChild; child != kNoNode; child = nodes_[child].nextSibling) {
+      live[child] = 1;
+      pending.push_back(child);
     }
   }
   NodeIndex next = 0;

@@ -70,6 +70,12 @@ class TreeBuilder {
   void UpdateTokenizer();
 
   NodeIndex NewNode(NodeKind kind);
+  // Only the text under option and textarea elements is kept (FormText, Forms).
+  bool KeepsFormTextOnly() const noexcept { return keep_ != Keep::Everything; }
+  // Keep::Forms: drops the elements closed while the last token was
+  // processed that no form rule can reach, and reuses their places.
+  void PruneClosed();
+  bool IsPrunable(NodeIndex element) const;
   std::uint32_t NameNumber(TextView lowerName, Tag tag);
   Place AppropriatePlace(NodeIndex overrideTarget = kNoNode) const;
   void InsertAt(Place place, NodeIndex node);
@@ -80,7 +86,8 @@ class TreeBuilder {
   // `name` is its number among the document's names, `number` the
   // builder's; the document keeps a copy of the attributes.
   NodeIndex CreateElement(Namespace ns, Tag tag, std::uint32_t name, std::uint32_t number,
-                          std::span<const Attribute> attributes, std::size_t position, NodeIndex intendedParent);
+                          std::span<const Attribute> attributes, std::size_t position, NodeIndex intendedParent,
+                          bool formRuleAttributesOnly = false);
   NodeIndex CreateFromToken(Namespace ns, NodeIndex intendedParent);
   std::span<const Attribute> TokenId() const;  // the token's id attribute alone, or nothing
   NodeIndex CloneElement(NodeIndex original, NodeIndex intendedParent);
@@ -198,6 +205,9 @@ class TreeBuilder {
   std::vector<NodeIndex> clones_;  // the adoption agency's, reused
   std::unordered_map<NodeIndex, std::unordered_set<Text>> mergedNames_;  // MergeAttributes' names of each element
   std::vector<NodeIndex> keptText_;  // Text and Comment nodes kept with form text only
+  std::vector<NodeIndex> closed_;    // Keep::Forms: elements popped since the last token
+  std::vector<NodeIndex> freeNodes_;  // Keep::Forms: places of dropped elements, for new nodes
+  std::size_t created_ = 0;           // nodes made, dropped ones among them
   Text pendingTableText_;
   bool pendingTableTextHasOther_ = false;
 };
