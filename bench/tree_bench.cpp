@@ -19,11 +19,12 @@ namespace {
 using browser::Document;
 using browser::ParseDocument;
 
+// Parsed as ReadBrowserPage parses, keeping what the forms need.
 void ParseEachIteration(benchmark::State& state, TextView page) {
   // One parse untimed, so that the timed ones find the heap grown.
-  std::size_t nodes = ParseDocument(page).Nodes().size();
+  std::size_t nodes = ParseDocument(page, browser::Keep::Forms).Nodes().size();
   for (auto _ : state) {
-    const Document document = ParseDocument(page);
+    const Document document = ParseDocument(page, browser::Keep::Forms);
     nodes = document.Nodes().size();
     benchmark::DoNotOptimize(nodes);
   }
@@ -100,6 +101,11 @@ const int kRegistered = [] {
   // Body tags that each add an attribute to the body element, between
   // elements with attributes of their own.
   Family("TreeBodyTagsAddingAttributes", 6'250, [](std::size_t n) { return Numbered(n, u"<p id=x><body a", u"=v>"); });
+  // Elements dropped as they close (no form rule reads them) and their
+  // places reused, inside blocks that stay open.
+  Family("TreeDroppedElements", 12'500, [](std::size_t n) {
+    return u"<div>" + Repeat(u"<section><p>x<a href=y>z</a><img></p><table><tr><td>c</table></section>", n);
+  });
   // A select of many options.
   Family("TreeOptionsOfOneSelect", 25'000,
          [](std::size_t n) { return u"<form><select name=s>" + Repeat(u"<option value=v>text", n) + u"</select>"; });
