@@ -163,6 +163,54 @@ TEST_F(ToolUpload, ARedirectSendsTheWholeBodyAgain) {
   EXPECT_EQ(BoundaryOf(records[0]), BoundaryOf(records[1]));
 }
 
+// A 303 after an upload (the usual answer to a form sent) is followed by a
+// GET without the body and without the header that described it, as
+// browsers follow it.
+TEST_F(ToolUpload, TheGetAfterA303CarriesNoBodyNorItsType) {
+  const std::string file = WriteTempPage("after303.txt", "contents");
+  const std::string page = WriteTempPage(
+      "upload_303.html", "<form action=/dologin method=post enctype=multipart/form-data><input type=file name=f></form>");
+  const json records = Sent("--attach f=" + Quoted(file), page);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].at("method"), "POST");
+  EXPECT_EQ(HeaderOf(records[0], "content-type").rfind("multipart/form-data; boundary=", 0), 0u);
+  EXPECT_EQ(records[1].at("method"), "GET");
+  EXPECT_EQ(records[1].at("target"), "/welcome");
+  EXPECT_EQ(HeaderOf(records[1], "content-type"), "");
+  EXPECT_EQ(HeaderOf(records[1], "content-length"), "");
+  EXPECT_EQ(records[1].at("body"), "");
+  EXPECT_EQ(HeaderOf(records[1], "referer"), HeaderOf(records[0], "referer"));
+}
+
+// Redirects an upload cannot follow are refused in the words and with the
+// status of any other request's: another scheme, an address that cannot be
+// read, a loop.
+TEST(ToolUploadRedirects, RefusedAsAnyRedirectIs) {
+  const TestWebServer server("tests/dll/hostile_web_server.py");
+  ASSERT_TRUE(server.Running());
+  const std::string file = WriteTempPage("redirected.txt", "contents");
+  const struct {
+    const char* action;
+    std::string cause;
+  } cases[] = {
+      {"/redirect-ftp", "redirected to ftp://127.0.0.1/x, which is not an http or https address; not followed"},
+      {"/redirect-javascript", "redirected to javascript:alert(1), which is not an http or https address; not followed"},
+      {"/redirect-unparsable", "redirected to http://[::1, which cannot be followed"},
+      {"/redirect-bad-port", "redirected to http://127.0.0.1:99999/, which cannot be followed"},
+      {"/redirect-loop", "gave up after 20 redirects, the last to /redirect-loop (a redirect loop?)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const std::string page = WriteTempPage(
+        "upload_redirected.html", std::string("<form action=") + c.action +
+                                      " method=post enctype=multipart/form-data><input type=file name=f></form>");
+    const ToolResult result = RunTool("--rules browser --form 1 --attach f=" + Quoted(file) + " --submit --base " +
+                                      server.Url("/p") + ' ' + page);
+    EXPECT_EQ(result.status, 3) << result.out;
+    EXPECT_NE(result.out.find("pelmet: " + server.Url(c.action) + ": " + c.cause), std::string::npos) << result.out;
+  }
+}
+
 // The curl command, run by sh and by bash, sends the bytes --submit sends:
 // a page in windows-1251 (names in bytes beyond ASCII), a value with the
 // characters shells and printf read ('"\%$), binary files named with them,

@@ -28,6 +28,10 @@ CurlLibrary Load() {
   Bind(library, "curl_easy_strerror", curl.easy_strerror);
   Bind(library, "curl_slist_append", curl.slist_append);
   Bind(library, "curl_slist_free_all", curl.slist_free_all);
+  Bind(library, "curl_url", curl.url);
+  Bind(library, "curl_url_set", curl.url_set);
+  Bind(library, "curl_url_cleanup", curl.url_cleanup);
+  Bind(library, "curl_url_strerror", curl.url_strerror);
   if (const CURLcode code = globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
     throw NetworkError(std::string("cannot initialise libcurl: ") + curl.easy_strerror(code));
   return curl;

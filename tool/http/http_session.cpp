@@ -144,6 +144,35 @@ UrlParts PartsOf(std::string_view url) {
   return parts;
 }
 
+// The scheme a Location names, in lower case; empty for a relative one.
+std::string SchemeOf(std::string_view reference) {
+  const std::size_t colon = reference.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string scheme;
+  for (const char c : reference.substr(0, colon)) {
+    const char lower = LowerAscii(c);
+    const bool letter = lower >= 'a' && lower <= 'z';
+    if (!letter && (scheme.empty() || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return {};
+    scheme += lower;
+  }
+  return scheme;
+}
+
+struct UrlFree {
+  void operator()(CURLU* url) const noexcept { Curl().url_cleanup(url); }
+};
+
+// Why libcurl cannot send a request to `url` (its text for the fault), or
+// empty when it can. A Location libcurl cannot read is given as it came.
+std::string_view UrlRefusal(const std::string& url) {
+  const CurlLibrary& curl = Curl();
+  const std::unique_ptr<CURLU, UrlFree> parsed(curl.url());
+  if (!parsed) throw NetworkError("out of memory for a redirect's address");
+  if (url.empty()) return "no address";
+  const CURLUcode code = curl.url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+  return code == CURLUE_OK ? std::string_view() : curl.url_strerror(code);
+}
+
 // Whether a cookie of libcurl's list (a Netscape cookie file line: domain,
 // subdomains too, path, secure only, expiry, name, value) goes with a
 // request for `url`.
@@ -181,13 +210,10 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
     const std::optional<std::string>& jar = settings_.cookieJar;
     Check(curl.easy_setopt(handle, CURLOPT_COOKIEFILE, jar ? jar->c_str() : ""));
     if (jar) Check(curl.easy_setopt(handle, CURLOPT_COOKIEJAR, jar->c_str()));
-    Check(curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
-    Check(curl.easy_setopt(handle, CURLOPT_MAXREDIRS, kMostRedirects));
     Check(curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
     Check(curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     Check(curl.easy_setopt(handle, CURLOPT_USERAGENT, UserAgent().c_str()));
     Check(curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count())));
-    Check(curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.timeout.count())));
     // Compressed pages are welcome; the bound holds for what they expand to.
     Check(curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, ""));
     // A declared length past the bound is refused before the body comes.
@@ -204,8 +230,62 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
     Check(curl.easy_setopt(handle, CURLOPT_READFUNCTION, &ReadBody));
     Check(curl.easy_setopt(handle, CURLOPT_SEEKFUNCTION, &SeekBody));
   }
+  const auto deadline = std::chrono::steady_clock::now() + settings_.timeout;
+  auto timeLeft = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  };
+  // A request with a body follows its redirects here, not in libcurl, which
+  // would send our Content-Type with the GET that a 303 turns it into (a
+  // header of the request's own goes with every request libcurl makes).
+  std::optional<WebRequest> next;  // the request a redirect asks for
+  const WebRequest* current = &request;
+  for (long redirects = 0;; ++redirects) {
+    if (timeLeft().count() <= 0) {
+      FailedTransfer failure;
+      failure.code = CURLE_OPERATION_TIMEDOUT;
+      failure.connected = true;
+      failure.timeout = settings_.timeout;
+      throw NetworkError(std::string(shownUrl) + ": " + DescribeFailure(failure));
+    }
+    Hop hop = Perform(*current, shownUrl, current->body ? 0 : kMostRedirects - redirects, timeLeft());
+    const long status = hop.response.status;
+    const bool followed = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (!current->body || !followed || hop.location.empty()) return std::move(hop.response);
+    // Refused as libcurl refuses the redirects it follows, in the same words.
+    FailedTransfer failure;
+    failure.status = status;
+    failure.location = hop.location;
+    const std::string scheme = SchemeOf(hop.location);
+    if (redirects + 1 > kMostRedirects) {
+      failure.code = CURLE_TOO_MANY_REDIRECTS;
+    } else if (!scheme.empty() && scheme != "http" && scheme != "https") {
+      failure.code = CURLE_UNSUPPORTED_PROTOCOL;
+    } else if (const std::string_view refusal = UrlRefusal(hop.redirect); !refusal.empty()) {
+      failure.code = CURLE_URL_MALFORMAT;
+      failure.libcurlText = refusal;
+    }
+    if (failure.code != CURLE_OK) throw NetworkError(std::string(shownUrl) + ": " + DescribeFailure(failure));
+    WebRequest redirected;
+    redirected.url = std::move(hop.redirect);
+    redirected.referer = current->referer;
+    if (status == 307 || status == 308) {  // the same request again, body and all
+      redirected.body = current->body;
+      redirected.headers = current->headers;
+    } else {  // as a GET, without the body or the headers that describe it
+      for (const std::string& line : current->headers)
+        if (!StartsWithFoldingAscii<char>(line, "content-type:")) redirected.headers.push_back(line);
+    }
+    next = std::move(redirected);
+    current = &*next;
+  }
+}
+
+HttpSession::Hop HttpSession::Perform(const WebRequest& request, std::string_view shownUrl, long maxRedirects,
+                                      std::chrono::milliseconds timeLeft) {
+  const CurlLibrary& curl = Curl();
   CURL* handle = handle_.get();
-  WebResponse response;
+  Hop hop;
+  WebResponse& response = hop.response;
   Transfer transfer(response.body);
   char error[CURL_ERROR_SIZE] = "";
   std::unique_ptr<curl_slist, SlistFree> headers;
@@ -216,6 +296,12 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
     headers.reset(longer);
   }
   Check(curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str()));
+  // Following with no redirect to spare makes libcurl stop at the first one
+  // once the whole answer is in, its Location read and resolved
+  // (CURLINFO_REDIRECT_URL) or refused in the words of any redirect.
+  Check(curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
+  Check(curl.easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects));
+  Check(curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(timeLeft.count(), 1L))));
   Check(curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, error));
   Check(curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer));
   Check(curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer));
@@ -243,7 +329,9 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
   curl.easy_setopt(handle, CURLOPT_READDATA, nullptr);
   curl.easy_setopt(handle, CURLOPT_SEEKDATA, nullptr);
   if (upload && upload->failure) std::rethrow_exception(upload->failure);
-  if (code != CURLE_OK) {
+  // A request with a body stops at its first redirect, for Send to follow.
+  const bool stopped = code == CURLE_TOO_MANY_REDIRECTS && maxRedirects == 0 && request.body;
+  if (code != CURLE_OK && !stopped) {
     FailedTransfer failure;
     failure.code = code;
     failure.libcurlText = error[0] ? error : curl.easy_strerror(code);
@@ -265,7 +353,11 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
   if (curl.easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) response.url = url;
   if (curl.easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
     response.contentType = contentType;
-  return response;
+  char* redirect = nullptr;
+  if (stopped && curl.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+    hop.redirect = redirect;
+  hop.location = std::move(transfer.location);
+  return hop;
 }
 
 std::string HttpSession::CookiesFor(std::string_view url) {

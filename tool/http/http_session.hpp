@@ -64,7 +64,8 @@ class HttpSession {
   HttpSession& operator=(const HttpSession&) = delete;
 
   // Sends the request, following redirects as browsers do (a POST answered
-  // by 301, 302 or 303 goes on as a GET; 307 and 308 repeat it). Throws
+  // by 301, 302 or 303 goes on as a GET, without the body or its
+  // Content-Type; 307 and 308 repeat it, the body read again). Throws
   // NetworkError naming `shownUrl` (the URL as the user may see it) when no
   // whole answer came: none at all, one larger than kLargestBody, one that
   // took longer than the timeout, a redirect that cannot be followed. Any
@@ -80,6 +81,19 @@ class HttpSession {
   struct HandleCloser {
     void operator()(CURL* handle) const noexcept;
   };
+  // One request's answer, and where it redirects (when libcurl stopped
+  // there).
+  struct Hop {
+    WebResponse response;
+    std::string redirect;  // the absolute address libcurl makes of the Location; empty for none
+    std::string location;  // the Location as sent
+  };
+  // Sends one request on the session's handle, libcurl following up to
+  // `maxRedirects` redirects within `timeLeft`; a request with a body and
+  // none to spare stops at its first redirect, its answer the Hop's. Throws
+  // as Send.
+  Hop Perform(const WebRequest& request, std::string_view shownUrl, long maxRedirects,
+              std::chrono::milliseconds timeLeft);
   SessionSettings settings_;
   std::mutex mutex_;
   std::unique_ptr<CURL, HandleCloser> handle_;  // made by the first request
