@@ -42,4 +42,13 @@ if(TARGET pelmet)
     VERBATIM)
   add_custom_target(pelmet_man_page ALL DEPENDS ${PROJECT_BINARY_DIR}/pelmet.1)
   install(FILES ${PROJECT_BINARY_DIR}/pelmet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Its bash completion, made by the tool from the table its parser reads.
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/pelmet.bash
+    COMMAND pelmet --bash-completion > ${PROJECT_BINARY_DIR}/pelmet.bash
+    DEPENDS pelmet
+    COMMENT "pelmet's bash completion"
+    VERBATIM)
+  add_custom_target(pelmet_bash_completion ALL DEPENDS ${PROJECT_BINARY_DIR}/pelmet.bash)
+  install(FILES ${PROJECT_BINARY_DIR}/pelmet.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME pelmet)
 endif()

@@ -2,7 +2,13 @@
 // cannot run, any --form argument, and output that cannot be written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "support/run_tool.hpp"
@@ -44,8 +50,6 @@ TEST(ToolUsage, UsageErrorsAreOneLineWithStatus2) {
       {"--files-from", "pelmet: --files-from needs a value" + help},
       {"--files-from - -", "pelmet: standard input cannot be both a page and the --files-from list" + help},
       {kPage + " --form", "pelmet: --form needs a value" + help},
-      {"--form 1 --form 2 " + kPage, "pelmet: --form may be given only once" + help},
-      {"--codepage 1252 --codepage 1252 " + kPage, "pelmet: --codepage may be given only once" + help},
       {"--set q=1 " + kPage, "pelmet: --set requires --form" + help},
       {"--form 1 --set q " + kPage, "pelmet: --set needs NAME=VALUE, got \"q\"" + help},
       {"--form 0 " + kPage, "pelmet: --form counts forms from 1, got \"0\"" + help},
@@ -91,13 +95,88 @@ TEST(ToolUsage, AnyFormArgumentHasADefinedAnswer) {
   EXPECT_EQ(chosen.out.rfind("Form 2: name \"order\"", 0), 0u) << chosen.out;
 }
 
+// An option of one value given again takes the last, as curl and git take it.
+TEST(ToolUsage, ARepeatedOptionTakesItsLastValue) {
+  const Result form = RunTool("--form 1 --form 2 " + kPage);
+  EXPECT_EQ(form.status, 0) << form.out;
+  EXPECT_EQ(form.out.rfind("Form 2: name \"order\"", 0), 0u) << form.out;
+  const Result rules = RunTool("--rules component --rules browser --json " + kPage, "2>/dev/null");
+  EXPECT_NE(rules.out.find("\"rules\":\"browser\""), std::string::npos) << rules.out;
+  const Result codePage = RunTool("--rules component --codepage 1251 --codepage 1252 --json " + kPage, "2>/dev/null");
+  EXPECT_NE(codePage.out.find("\"codepage\":1252"), std::string::npos) << codePage.out;
+}
+
 TEST(ToolUsage, HelpAndVersionSucceed) {
+  for (const char* asked : {"--help", "-h"}) {
+    const Result help = RunTool(asked);
+    EXPECT_EQ(help.status, 0) << asked;
+    EXPECT_EQ(help.out.rfind("Usage: pelmet ", 0), 0u) << help.out;
+  }
+  for (const char* asked : {"--version", "-V"}) {
+    const Result version = RunTool(asked);
+    EXPECT_EQ(version.status, 0) << asked;
+    EXPECT_EQ(version.out.rfind("pelmet ", 0), 0u) << version.out;
+  }
+}
+
+// --help fits a terminal of 80 columns, shows the manual's groups in its
+// order, the exit statuses and where the manual is.
+TEST(ToolUsage, HelpFitsEightyColumnsInTheManualsGroups) {
   const Result help = RunTool("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--codepage"), std::string::npos) << help.out;
-  const Result version = RunTool("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("pelmet ", 0), 0u) << version.out;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  std::size_t at = 0;
+  for (const char* heading : {"\nPages and output:\n", "\nChoosing and filling a form:\n", "\nSending it:\n",
+                              "\nPages on the web:\n", "\nExamples:\n", "\nExit status: ", "man pelmet"}) {
+    const std::size_t found = help.out.find(heading, at);
+    EXPECT_NE(found, std::string::npos) << heading << " after " << at << " in\n" << help.out;
+    at = found == std::string::npos ? at : found;
+  }
+}
+
+// The options the manual's synopsis names are the ones --help lists: the
+// same table makes the help and the parser, and a test keeps the manual
+// with them.
+TEST(ToolUsage, TheManualAndTheHelpNameTheSameOptions) {
+  std::ifstream file(pelmet::testing_support::SourceFile("docs/tool.md"));
+  std::stringstream manual;
+  manual << file.rdbuf();
+  const std::string text = manual.str();
+  const std::size_t start = text.find("```\npelmet ");
+  ASSERT_NE(start, std::string::npos);
+  const std::string synopsis = text.substr(start, text.find("\n```", start + 4) - start);
+  const std::regex option(R"((^|[^-\w])(--?[A-Za-z][\w-]*))");
+  auto optionsIn = [&](const std::string& in) {
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(in.begin(), in.end(), option); it != std::sregex_iterator(); ++it)
+      names.insert((*it)[2]);
+    return names;
+  };
+  const Result help = RunTool("--help");
+  const std::string helpOptions = help.out.substr(0, help.out.find("\nExamples:"));
+  EXPECT_EQ(optionsIn(synopsis), optionsIn(helpOptions));
+}
+
+// The bash completion, as bash runs it: options, the words an option
+// takes, files where one is named, nothing where a value is the user's.
+TEST(ToolUsage, BashCompletesOptionsWordsAndFiles) {
+  const std::string script = WriteTempPage("completion.bash", RunTool("--bash-completion", "2>/dev/null").out);
+  const std::string folder = std::filesystem::path(WriteTempPage("completion_dir_file.html", "")).parent_path();
+  auto complete = [&](const std::string& words) {
+    const std::string command = "bash -c 'source " + script + "; cd " + folder + "; COMP_WORDS=(pelmet " + words +
+                                "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _pelmet; printf \"%s\\n\" \"${COMPREPLY[@]}\"'";
+    std::unique_ptr<FILE, int (*)(FILE*)> shell(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, shell.get())) out.append(buffer, n);
+    return out;
+  };
+  EXPECT_EQ(complete("--ru"), "--rules\n");
+  EXPECT_EQ(complete("--json --set-f"), "--set-file\n");
+  EXPECT_EQ(complete("--rules c"), "component\n");
+  EXPECT_NE(complete("--output pelmet_").find("completion_dir_file.html"), std::string::npos);
+  EXPECT_EQ(complete("--form \"\""), "\n");  // a form's number or name: nothing to offer
+  EXPECT_NE(complete("-").find("--submit\n"), std::string::npos);
 }
 
 // Output the system refuses (here /dev/full, a device that is always full)

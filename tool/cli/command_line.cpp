@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "cli/help_text.hpp"
+#include "cli/option_table.hpp"
 #include "cli/web_address.hpp"
 #include "io/utf8.hpp"
 #include "output/readable_text.hpp"
@@ -129,126 +131,100 @@ FormChoice::FormChoice(const std::string& argument, bool nameOnly) {
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
-  CLI::App app{"Reads the HTML forms of a page and prepares their submission."};
-  app.set_version_flag("--version", std::string("pelmet ") + PELMET_VERSION);
+  CLI::App app;
+  // A single value given twice takes the last, as curl and git take it.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.set_help_flag(std::string(OptionNamed("--help").names));
+  app.set_version_flag(std::string(OptionNamed("--version").names), std::string("pelmet ") + PELMET_VERSION);
+  // Every option comes from the table, which --help and the completion
+  // are made from too; the table's words are kept for the help.
+  auto option = [&](std::string_view name, auto& variable) {
+    const OptionSpec& spec = OptionNamed(name);
+    return app.add_option(std::string(spec.names), variable)->type_name(std::string(spec.argument));
+  };
+  auto flag = [&](std::string_view name, bool& variable) {
+    return app.add_flag(std::string(OptionNamed(name).names), variable);
+  };
+  // Options read from the parse in command-line order (the fills, --attach),
+  // each taking one value every time it is given.
+  auto repeated = [&](std::string_view name) {
+    const OptionSpec& spec = OptionNamed(name);
+    return app.add_option(std::string(spec.names))
+        ->type_name(std::string(spec.argument))
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
   Options options;
   // Each FILE as written. CLI11's list positional would take "[a,b]" as
   // two names and "[2]" as the file "2"; one that expects more names than
-  // any command line holds, without list syntax, takes every name as it is
-  // (and its help reads the same).
-  app.add_option("FILE", options.files,
-                 "Page files to read, - for standard input, or http:// and https:// addresses to fetch")
+  // any command line holds, without list syntax, takes every name as it is.
+  option("FILE", options.files)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->expected(CLI::detail::expected_max_vector_size - 1, CLI::detail::expected_max_vector_size)
       ->allow_extra_args(false);
-  app.add_option("--files-from", options.filesFrom,
-                 "Also read the pages named in LIST, one a line (after any FILE), or - for standard input")
-      ->type_name("LIST");
-  bool json = false, jsonLines = false;
-  app.add_flag(
-      "--json", json, "Print one JSON document describing every form block; with several pages one a line");
-  app.add_flag("--jsonl", jsonLines, "Print one JSON object a line for every form block, with its \"page\"");
+  option("--files-from", options.filesFrom);
+  bool json = false, jsonLines = false, completion = false;
+  flag("--json", json);
+  flag("--jsonl", jsonLines);
   std::optional<std::string> codePage;
-  app.add_option("--codepage", codePage,
-                 "Code page of escaped characters (default: the page's encoding, else UTF-8): one of " +
-                     KnownCodePageNumbers())
-      ->type_name("NUMBER");
+  option("--codepage", codePage);
   std::optional<std::string> encoding;
-  app.add_option("--encoding", encoding,
-                 "Read the page in this encoding (any label browsers know: latin1, sjis, cp1251, ...) "
-                 "unless it starts with a byte-order mark")
-      ->type_name("LABEL");
+  option("--encoding", encoding);
   std::string rules = "browser";
-  app.add_option("--rules", rules,
-                 "Read and send forms as a browser does (browser, the default) or as Pelmet.HTMLForm does (component)")
-      ->type_name("browser|component")
-      ->check(CLI::IsMember({"browser", "component"}));
-  app.add_option("--press", options.press,
-                 "With --rules browser: send the --form form by this submit button: its number (from 1), NAME, "
-                 "NAME=VALUE, or none; without it, as pressing Enter in a field does")
-      ->type_name("N|NAME|NAME=VALUE|none");
-  const std::string attachHelp =
-      "With --rules browser: choose the file at PATH for the --form form's file control NAME (again for more files)";
-  CLI::Option* attachOption = app.add_option("--attach", attachHelp)
-      ->type_name("NAME=PATH")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  option("--rules", rules)->check(CLI::IsMember({"browser", "component"}));
+  flag("--quiet", options.quiet);
+  option("--press", options.press);
+  CLI::Option* attachOption = repeated("--attach");
   std::optional<std::string> form;
-  CLI::Option* formOption = app.add_option(
-      "--form", form, "Only this form block: its number (from 1) or its NAME; the fills apply to it")
-      ->type_name("N|NAME");
+  CLI::Option* formOption = option("--form", form);
   std::optional<std::string> formName;
-  app.add_option(
-      "--form-name", formName, "Only the form with this NAME, even one written like a number; as --form")
-      ->type_name("NAME")
-      ->excludes(formOption);
+  option("--form-name", formName)->excludes(formOption);
 
   // The fill options bind no variable: their values are read from the parse,
   // in command-line order, so that later steps win over earlier ones. Each
   // needs --form or --form-name, checked after the parse.
-  auto fillOption = [&](const char* name, const char* argument, const char* description) {
-    const std::string help = description;
-    return app.add_option(name, help)
-        ->type_name(argument)
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  };
-  CLI::Option* setEnv = fillOption("--set-env", "NAME=VARIABLE",
-                                   "Set a text-like control to the value of an environment variable, "
-                                   "shown as *** (for passwords)");
-  CLI::Option* setFile = fillOption("--set-file", "NAME=PATH",
-                                    "Set a text-like control to the contents of a file (- standard input; "
-                                    "one trailing line break dropped), shown as ***");
+  CLI::Option* setEnv = repeated("--set-env");
+  CLI::Option* setFile = repeated("--set-file");
   const std::map<const CLI::Option*, SecretSource> secrets = {{setEnv, SecretSource::Environment},
                                                               {setFile, SecretSource::File}};
   const std::map<const CLI::Option*, FillStep::Kind> kinds = {
-      {fillOption("--set", "NAME=VALUE",
-                  "Set the value of a text-like control; NAME[N] is the N-th control of that name (from 1)"),
-       FillStep::Kind::Set},
-      {fillOption("--check", "NAME", "Check a checkbox (NAME[N] as for --set)"), FillStep::Kind::Check},
-      {fillOption("--uncheck", "NAME", "Uncheck a checkbox (NAME[N] as for --set)"), FillStep::Kind::Uncheck},
-      {fillOption("--select", "NAME=VALUE",
-                  "Select the option with VALUE (or else with that text) in a list or radio group; "
-                  "a single-choice list or group keeps no other selection"),
-       FillStep::Kind::Select},
-      {fillOption("--deselect", "NAME=VALUE", "Unselect the option with VALUE (or else that text) in a list"),
-       FillStep::Kind::Deselect},
+      {repeated("--set"), FillStep::Kind::Set},
+      {repeated("--check"), FillStep::Kind::Check},
+      {repeated("--uncheck"), FillStep::Kind::Uncheck},
+      {repeated("--select"), FillStep::Kind::Select},
+      {repeated("--deselect"), FillStep::Kind::Deselect},
       {setEnv, FillStep::Kind::Set},
       {setFile, FillStep::Kind::Set},
   };
 
   // Sending the chosen form, and where pages come from and go.
   // Both need --form or --form-name, checked after the parse.
-  app.add_flag("--submit", options.submit, "Send the --form block's request and describe the page that answers");
-  app.add_flag("--curl", options.curl, "Print the curl command that sends the --form block's request")
-      ->excludes("--submit");
-  app.add_flag("--show-secrets", options.showSecrets, "Show values from --set-env and --set-file instead of ***");
-  app.add_option("--cookie-jar", options.cookieJar,
-                 "Read cookies from FILE (Netscape format) before the first request and save them after the last")
-      ->type_name("FILE");
-  app.add_option("--base", options.base, "The address a page file came from, for its relative action")
-      ->type_name("URL");
-  app.add_option("--output", options.output,
-                 "Save the body of the answer (--submit) or the fetched page to FILE (- standard output) "
-                 "instead of describing it")
-      ->type_name("FILE");
+  flag("--submit", options.submit);
+  flag("--curl", options.curl)->excludes("--submit");
+  flag("--show-secrets", options.showSecrets);
+  option("--cookie-jar", options.cookieJar);
+  option("--base", options.base);
+  option("--output", options.output);
   std::optional<std::string> timeout;
-  app.add_option("--timeout", timeout,
-                 "Give up on a request that takes longer than SECONDS, redirects and all (default 30)")
-      ->type_name("SECONDS");
-  app.add_flag("--insecure", options.insecure,
-               "Read https pages without checking the server's certificate: explicit and unsafe, "
-               "anyone on the way may read and change them");
+  option("--timeout", timeout);
+  flag("--insecure", options.insecure);
+  flag("--bash-completion", completion);
+  for (const OptionSpec& spec : OptionTable())
+    if (!app.get_option_no_throw(std::string(LongName(spec))))
+      throw std::logic_error("the table's option " + std::string(LongName(spec)) + " is not read");
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::Success& request) {  // --help, --version
+  } catch (const CLI::CallForHelp&) {
+    return {std::nullopt, HelpText()};
+  } catch (const CLI::Success& request) {  // --version
     std::ostringstream printed;
     app.exit(request, printed, printed);
     return {std::nullopt, printed.str()};
   } catch (const CLI::ParseError& error) {
     throw UsageError(UsageMessage(app, error));
   }
+  if (completion) return {std::nullopt, BashCompletion()};
   if (!form && !formName)
     for (const CLI::Option* option : app.parse_order())
       if (kinds.contains(option)) throw UsageError(option->get_name() + " requires --form");

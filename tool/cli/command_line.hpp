@@ -96,6 +96,7 @@ struct Options {
   std::optional<std::string> output;     // the fetched or answered body goes here, "-" for standard output
   std::chrono::milliseconds timeout{30'000};  // the most a request may take
   bool insecure = false;                    // https without checking certificates
+  bool quiet = false;                       // no warnings on standard error
 
   bool Json() const noexcept { return layout != OutputLayout::Readable && layout != OutputLayout::ReadableEach; }
   // Whether the run may read more than one page.

@@ -77,7 +77,7 @@ int Run(const Options& options) {
   pelmet::tool::HttpSession session({options.cookieJar, options.timeout, options.insecure});
   if (options.submit || options.curl || options.output) {
     PageWork page = pelmet::tool::SendPage(options, session);
-    if (!page.warning.empty()) std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
+    if (!options.quiet && !page.warning.empty()) std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
     if (!page.error.empty()) {
       std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
       return page.status;
@@ -118,7 +118,7 @@ int Run(const Options& options) {
         status = std::max(status, page.status);
         continue;
       }
-      if (!page.warning.empty()) {
+      if (!options.quiet && !page.warning.empty()) {
         FlushOutput();  // its line comes after the pages before it
         std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
       }

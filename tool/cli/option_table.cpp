@@ -1,0 +1,77 @@
+#include "cli/option_table.hpp"
+
+#include <stdexcept>
+
+namespace pelmet::tool {
+
+namespace {
+
+using enum OptionGroup;
+
+constexpr OptionSpec kOptions[] = {
+    {"FILE", "FILE|URL...", Pages,
+     "Page files to read (- for standard input), or http:// and https:// addresses to fetch", Completion::Files},
+    {"--files-from", "LIST", Pages, "Also read the pages LIST names, one a line (- for standard input)",
+     Completion::Files},
+    {"--json", "", Pages, "Print a JSON document for each page"},
+    {"--jsonl", "", Pages, "Print a JSON object a line for each form, with its page"},
+    {"--rules", "browser|component", Pages,
+     "Read and send forms as a browser does (browser, the default) or as Pelmet.HTMLForm does (component)",
+     Completion::Words, "browser component"},
+    {"--encoding", "LABEL", Pages,
+     "Read pages in this encoding (latin1, sjis, cp1251, ...) unless they start with a byte-order mark"},
+    {"--codepage", "NUMBER", Pages,
+     "With --rules component: escape queries in this code page instead of the page's (the numbers are in "
+     "man pelmet)"},
+    {"-q,--quiet", "", Pages, "Leave warnings off standard error; errors are still shown"},
+
+    {"--form", "N|NAME|ID", Form, "Only this form: its number (from 1), NAME or id; the fills apply to it"},
+    {"--form-name", "NAME", Form, "Only the form with this NAME, even one written like a number"},
+    {"--set", "NAME=VALUE", Form, "Set a text-like control; NAME[N] is the N-th control of that name (from 1)"},
+    {"--set-env", "NAME=VARIABLE", Form, "Set a control to an environment variable's value, shown as ***"},
+    {"--set-file", "NAME=PATH", Form,
+     "Set a control to a file's contents (- standard input; one line break at the end dropped), shown as ***"},
+    {"--check", "NAME", Form, "Check a checkbox"},
+    {"--uncheck", "NAME", Form, "Uncheck a checkbox"},
+    {"--select", "NAME=VALUE", Form,
+     "Select an option of a list (by value, else text), a radio button or a checkbox of that value"},
+    {"--deselect", "NAME=VALUE", Form, "Unselect an option of a list, or a checkbox of that value"},
+    {"--attach", "NAME=PATH", Form, "Choose the file at PATH for the file control NAME (again for more files)"},
+    {"--press", "N|NAME|NAME=VALUE|none", Form,
+     "Send by this submit button: its number (from 1), NAME, NAME=VALUE, or none; by default as pressing Enter "
+     "in a field"},
+
+    {"--submit", "", Send, "Send the form's request and describe the page that answers"},
+    {"--curl", "", Send, "Print the curl command that sends the form's request, instead of sending it"},
+    {"--show-secrets", "", Send, "Show --set-env and --set-file values instead of ***"},
+    {"--base", "URL", Send, "The address a page file came from, for its actions and the Referer"},
+    {"--output", "FILE", Send,
+     "Save the fetched page or the answer to FILE (- standard output) instead of describing it", Completion::Files},
+    {"--cookie-jar", "FILE", Send, "Read cookies from FILE before the first request and save them after the last",
+     Completion::Files},
+
+    {"--timeout", "SECONDS", Web, "Give up on a request not done in SECONDS, redirects and all (default 30)"},
+    {"--insecure", "", Web, "Read https pages without checking the certificate: unsafe, anyone on the way may read "
+                            "and change them"},
+
+    {"-h,--help", "", Information, "Print this help and exit"},
+    {"-V,--version", "", Information, "Print the version and exit"},
+    {"--bash-completion", "", Information, "Print the bash completion script and exit", Completion::None, {}, true},
+};
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+
+std::string_view LongName(const OptionSpec& spec) {
+  const std::size_t comma = spec.names.rfind(',');
+  return comma == std::string_view::npos ? spec.names : spec.names.substr(comma + 1);
+}
+
+const OptionSpec& OptionNamed(std::string_view longName) {
+  for (const OptionSpec& spec : kOptions)
+    if (LongName(spec) == longName) return spec;
+  throw std::logic_error("no option " + std::string(longName) + " in the table");
+}
+
+}  // namespace pelmet::tool
