@@ -13,6 +13,7 @@ namespace {
 using nlohmann::json;
 using pelmet::testing_support::Fixture;
 using pelmet::testing_support::RunComponentTool;
+using pelmet::testing_support::RunTool;
 using pelmet::testing_support::WriteTempPage;
 
 const std::string kPage = Fixture("repeated_names.html");
@@ -130,13 +131,46 @@ TEST(ToolFill, SaysWhenSeveralFormsBearTheName) {
   EXPECT_EQ(forms[0]["index"], 1);
   EXPECT_EQ(forms[0]["query"], "user=me");
 
+  const std::string said = "pelmet: 2 forms are named \"login\"; the first, form 1, is used (--form 3 takes the next)\n";
   const auto errors = RunComponentTool("--form login " + kPage, "2>&1 >/dev/null");
   EXPECT_EQ(errors.status, 0);
-  EXPECT_EQ(errors.out, "pelmet: 2 forms are named \"login\"; the first, form 1, is used\n");
+  EXPECT_EQ(errors.out, said);
+  // Browser rules read the same names here, and say the same.
+  EXPECT_EQ(RunTool("--form login " + kPage, "2>&1 >/dev/null").out, said);
+  EXPECT_EQ(RunComponentTool("-q --form login " + kPage, "2>&1 >/dev/null").out, "");
 
   // A name that only one form bears says nothing.
   EXPECT_EQ(RunComponentTool("--form-name 2024 " + kPage, "2>&1 >/dev/null").out, "");
   EXPECT_EQ(RunComponentTool("--form 2024 " + kPage).out, "pelmet: the page has no form 2024\n");
+}
+
+// With the component's rules a character the queries' code page cannot
+// hold is sent as "?": standard error names the fields that hold one, the
+// value of a secret too (masked in the form), once per form.
+TEST(ToolFill, SaysWhichFieldsTheCodePageCannotHold) {
+  const std::string page = pelmet::testing_support::WriteTempPage(
+      "code_page_fields.html", "<meta charset=windows-1252><form action=/a><input name=q><input name=pw>"
+                               "<select name=s><option selected>\xE9t\xE9</select></form>");
+  const std::string env = "PELMET_TEST_SECRET=$(printf '\\320\\226') ";  // U+0416
+  struct Row {
+    std::string options;
+    std::string said;  // on standard error
+  };
+  const std::string heldNot = "pelmet: form 1: the queries' code page cannot hold characters of ";
+  const std::string tail = ", which are sent as \"?\" (--rules browser sends them as &#N;)\n";
+  const Row rows[] = {
+      {"--set q=caf\xC3\xA9", ""},  // é is in windows-1252
+      {"--set q=\xD0\x96", heldNot + "\"q\"" + tail},
+      {"--set q=\xD0\x96 --set pw=\xE2\x82\xAC", heldNot + "\"q\"" + tail},  // € is too
+      {"--set-env pw=PELMET_TEST_SECRET --set q=\xD0\x96", heldNot + "\"q\", \"pw\"" + tail},
+      {"--codepage 1251 --set q=\xD0\x96", heldNot + "\"s\"" + tail},  // the page's é is not in 1251
+      {"-q --set q=\xD0\x96", ""},
+  };
+  for (const Row& row : rows) {
+    const auto result = RunComponentTool("--form 1 " + row.options + ' ' + page, "2>&1 >/dev/null", env);
+    EXPECT_EQ(result.status, 0) << row.options;
+    EXPECT_EQ(result.out, row.said) << row.options;
+  }
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ TEST(ToolUsage, UsageErrorsAreOneLineWithStatus2) {
       {kPage + " --form", "pelmet: --form needs a value" + help},
       {"--set q=1 " + kPage, "pelmet: --set requires --form" + help},
       {"--form 1 --set q " + kPage, "pelmet: --set needs NAME=VALUE, got \"q\"" + help},
+      {"--form 1 --set-env pw " + kPage, "pelmet: --set-env needs NAME=VARIABLE, got \"pw\"" + help},
+      {"--form 1 --set-file pw " + kPage, "pelmet: --set-file needs NAME=PATH, got \"pw\"" + help},
+      // An option where a value belongs: the value was left out.
+      {"--check --form 1 " + kPage, "pelmet: --check needs NAME, got the option --form" + help},
+      {"--output -q " + kPage, "pelmet: --output needs FILE, got the option -q" + help},
       {"--form 0 " + kPage, "pelmet: --form counts forms from 1, got \"0\"" + help},
       {"--form 000 " + kPage, "pelmet: --form counts forms from 1, got \"000\"" + help},
       {"--form '' " + kPage, "pelmet: --form needs a form's number (from 1) or its NAME, got an empty argument" + help},
@@ -193,6 +198,19 @@ TEST(ToolUsage, AFailedWriteIsAnErrorWithStatus1) {
     EXPECT_EQ(result.status, 1) << arguments;
     EXPECT_EQ(result.out, "pelmet: cannot write the output: No space left on device\n") << arguments;
   }
+}
+
+// A name that reads as an address the tool does not fetch, and names no
+// file, says which addresses are fetched.
+TEST(ToolUsage, AddressesNotFetchedSaySo) {
+  for (const std::string name : {"ftp://127.0.0.1/x", "127.0.0.1:8080/login", "localhost:8080"}) {
+    const Result result = RunTool("'" + name + "'");
+    EXPECT_EQ(result.status, 2) << name;
+    EXPECT_EQ(result.out, "pelmet: cannot read " + name + ": no such file, and only http:// and https:// addresses "
+                          "are fetched\n");
+  }
+  const Result file = RunTool("no-such-page.html");
+  EXPECT_EQ(file.out, "pelmet: cannot read no-such-page.html: No such file or directory\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // output, and the exit statuses of failures, against a recording server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -259,16 +260,18 @@ TEST_F(ToolWeb, CookieJarCarriesTheSessionToTheNextRun) {
 }
 
 // The curl command sends what --submit sends, header for header, the
-// login page's cookie included (from the jar, or written out); secrets in
-// it are *** unless --show-secrets.
+// login page's cookie included (from the jar, or written out). A command
+// that would send *** for a secret is refused unless --show-secrets.
 TEST_F(ToolWeb, CurlCommandSendsWhatSubmitSends) {
   const std::string env = "PELMET_TEST_SECRET='it'\\''s \"a\" $secret' ";
   const std::string fill = server.Url("/login") + " --form 1 --set user=bob --set-env pw=PELMET_TEST_SECRET ";
+  // Masked, the command would send "***": it is refused, and nothing is fetched.
+  const std::size_t asked = server.Records().size();
   const ToolResult masked = RunTool(fill + "--curl", "2>&1", env);
-  ASSERT_EQ(masked.status, 0) << masked.out;
-  EXPECT_NE(masked.out.find("pw=***"), std::string::npos) << masked.out;
-  EXPECT_EQ(masked.out.find("secret"), std::string::npos) << masked.out;
-  EXPECT_NE(masked.out.find("--cookie 'session=abc123'"), std::string::npos) << masked.out;
+  EXPECT_EQ(masked.status, 2) << masked.out;
+  EXPECT_NE(masked.out.find("--show-secrets prints them"), std::string::npos) << masked.out;
+  EXPECT_EQ(masked.out.find("\"a\""), std::string::npos) << masked.out;  // of the secret
+  EXPECT_EQ(server.Records().size(), asked);
 
   const std::string jar = WriteTempPage("curl_cookies.txt", "");
   for (const std::string& jarOption : {std::string(), "--cookie-jar " + jar + ' '}) {
@@ -327,9 +330,47 @@ TEST_F(ToolWeb, FailuresGiveTheirStatusAndOneLine) {
   // Even with --show-secrets, and for an answer of 404.
   const std::string missing = WriteTempPage("secret_404.html", "<form action=\"/status/404\" method=get><input type=password name=pw></form>");
   const ToolResult notFound = RunTool(missing + " --form 1 --set-env pw=PELMET_TEST_SECRET --show-secrets --submit --base " +
-                                          server.Url("/"), "2>&1", "PELMET_TEST_SECRET=hunter2 ");
+                                          server.Url("/"), "2>&1 >/dev/null", "PELMET_TEST_SECRET=hunter2 ");
   EXPECT_EQ(notFound.status, 4) << notFound.out;
   EXPECT_EQ(notFound.out, "pelmet: " + server.Url("/status/404?pw=***") + ": the server answered with status 404\n");
+}
+
+// An answer of 4xx or 5xx is kept, as curl keeps it: saved by --output or
+// described, its page often saying what went wrong; then the run fails
+// with the answer's status and its line.
+TEST_F(ToolWeb, FailedAnswersAreKeptAndFailTheRun) {
+  struct Case {
+    const char* path;
+    int status;
+    const char* body;
+  };
+  for (const Case& c : {Case{"/status/404", 4, "not here"}, Case{"/status/500", 5, "broken"}}) {
+    SCOPED_TRACE(c.path);
+    const std::string failed = "pelmet: " + server.Url(c.path) + ": the server answered with status " +
+                               std::string(c.path).substr(8) + "\n";
+    const ToolResult fetched = RunTool(server.Url(c.path) + " --output -");
+    EXPECT_EQ(fetched.status, c.status);
+    EXPECT_EQ(fetched.out, c.body + failed);
+
+    const std::string page = WriteTempPage("failing_form.html", std::string("<form method=post action=") + c.path +
+                                                                     "><input name=a value=1></form>");
+    const std::string saved = WriteTempPage("failed_answer.txt", "");
+    std::remove(saved.c_str());
+    const ToolResult sent = RunTool(page + " --form 1 --submit --output " + saved + " --base " + server.Url("/"));
+    EXPECT_EQ(sent.status, c.status);
+    EXPECT_EQ(sent.out, failed);
+    std::stringstream kept;
+    kept << std::ifstream(saved).rdbuf();
+    EXPECT_EQ(kept.str(), c.body);
+
+    const ToolResult described = RunTool(page + " --form 1 --submit --base " + server.Url("/"));
+    EXPECT_EQ(described.status, c.status);
+    EXPECT_EQ(described.out, "Page \"" + server.Url(c.path) + "\"\nNo forms found.\n" + failed);
+  }
+  // A file that cannot be written says why, in the system's words.
+  const ToolResult nowhere = RunTool(server.Url("/login") + " --output /nonexistent-folder/page.html");
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.out, "pelmet: cannot write /nonexistent-folder/page.html: No such file or directory\n");
 }
 
 }  // namespace

@@ -41,9 +41,17 @@ std::optional<std::size_t> FindBrowserForm(const BrowserPage& page, const FormCh
 }
 
 std::variant<ChosenBrowserForm, std::string> ChooseBrowserForm(const BrowserPage& page, const Options& options,
-                                                               bool shown) {
+                                                               bool shown, std::string* warning) {
   const std::optional<std::size_t> index = FindBrowserForm(page, *options.form);
   if (!index) return "the page has no " + options.form->Describe();
+  if (warning && !options.form->ByNumber()) {
+    std::size_t named = 0, next = 0;
+    for (std::size_t i = *index; i < page.forms.size(); ++i)
+      if (options.form->MatchesName(page.forms[i].name) && ++named == 2) next = i + 1;
+    if (named > 1)
+      *warning = std::to_string(named) + " forms are " + options.form->Describe().substr(5) + "; the first, form " +
+                 std::to_string(*index + 1) + ", is used (--form " + std::to_string(next) + " takes the next)";
+  }
   ChosenBrowserForm chosen{*index + 1, page.forms[*index], {}, true, {}};
   try {
     for (const FillStep& step : options.fillSteps)

@@ -22,9 +22,10 @@ struct ChosenBrowserForm {
 // The --form form (by number, else name, else id), filled by the fill
 // steps (a secret value as "***" when `shown` and not --show-secrets), its
 // --attach files chosen and its submitter picked. Returns the line saying
-// why it cannot be had instead.
+// why it cannot be had instead. `warning`, when given, gets the line saying
+// that several forms bear the chosen name.
 std::variant<ChosenBrowserForm, std::string> ChooseBrowserForm(const BrowserPage& page, const Options& options,
-                                                               bool shown);
+                                                               bool shown, std::string* warning = nullptr);
 
 // The index of the --form form among the page's forms, or nothing.
 std::optional<std::size_t> FindBrowserForm(const BrowserPage& page, const FormChoice& choice);

@@ -7,9 +7,9 @@
 
 namespace pelmet::tool {
 
-WebRequest BrowserFormWebRequest(const LoadedPage& page, const Options& options, bool shown) {
+WebRequest BrowserFormWebRequest(const LoadedPage& page, const Options& options, bool shown, std::string* warning) {
   const BrowserPage read = ReadBrowserPage(page.text);
-  std::variant<ChosenBrowserForm, std::string> chosen = ChooseBrowserForm(read, options, shown);
+  std::variant<ChosenBrowserForm, std::string> chosen = ChooseBrowserForm(read, options, shown, warning);
   if (const std::string* error = std::get_if<std::string>(&chosen)) throw PageError(kPageFailed, *error);
   const ChosenBrowserForm& form = std::get<ChosenBrowserForm>(chosen);
   if (!form.sends) throw PageError(kPageFailed, options.form->Describe() + ": " + form.how);

@@ -20,10 +20,12 @@ namespace pelmet::tool {
 
 namespace {
 
-// NAME=VALUE, split at the first "=".
+// NAME=VALUE (NAME=VARIABLE, NAME=PATH), split at the first "=".
 FillStep NameAndValue(FillStep::Kind kind, const std::string& option, const std::string& argument) {
   const std::size_t equals = argument.find('=');
-  if (equals == std::string::npos) throw UsageError(option + " needs NAME=VALUE, got " + QuotedArgument(argument));
+  if (equals == std::string::npos)
+    throw UsageError(option + " needs " + std::string(OptionNamed(option).argument) + ", got " +
+                     QuotedArgument(argument));
   return {kind, DecodeUtf8(argument.substr(0, equals)), DecodeUtf8(argument.substr(equals + 1))};
 }
 
@@ -86,6 +88,17 @@ std::chrono::milliseconds TimeoutOf(const std::string& argument) {
   if (error != std::errc() || end != argument.data() + argument.size() || !(seconds > 0) || seconds > kMostSeconds)
     throw UsageError("--timeout needs a number of seconds above 0 and at most 86400, got " + QuotedArgument(argument));
   return std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+}
+
+// CLI11 gives an option the values it needs whatever they look like: in
+// "--check --form 1" the checkbox would be named "--form".
+void RefuseOptionsTakenAsValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options())
+    if (!option->get_positional() && option->get_expected_min() > 0)
+      for (const std::string& value : option->results())
+        if (NamesAnOption(value))
+          throw UsageError(option->get_name() + " needs " + std::string(OptionNamed(option->get_name()).argument) +
+                           ", got the option " + Readable(DecodeUtf8(value)));
 }
 
 // One line for what CLI11 found wrong. Arguments CLI11 did not know come
@@ -225,6 +238,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     throw UsageError(UsageMessage(app, error));
   }
   if (completion) return {std::nullopt, BashCompletion()};
+  RefuseOptionsTakenAsValues(app);
   if (!form && !formName)
     for (const CLI::Option* option : app.parse_order())
       if (kinds.contains(option)) throw UsageError(option->get_name() + " requires --form");
@@ -261,6 +275,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
       throw UsageError("standard input cannot be both a page and a --set-file value");
   options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
+  // A command that sends "***" would log in with the wrong password.
+  if (options.curl && !options.showSecrets && !options.secretsToRead.empty())
+    throw UsageError("--curl would print --set-env and --set-file values as ***, and its command would send that; "
+                     "--show-secrets prints them as they are");
   if (options.rules == Rules::Browser && options.codePage)
     throw UsageError("--codepage takes --rules component: a browser sends in the page's encoding");
   for (const std::string& attach : attachOption->results()) {

@@ -78,11 +78,13 @@ int Run(const Options& options) {
   if (options.submit || options.curl || options.output) {
     PageWork page = pelmet::tool::SendPage(options, session);
     if (!options.quiet && !page.warning.empty()) std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
+    // An answer of 4xx or 5xx is shown (or saved) before the line that fails the run.
+    Write(page.output);
     if (!page.error.empty()) {
+      FlushOutput();
       std::fprintf(stderr, "pelmet: %s\n", page.error.c_str());
       return page.status;
     }
-    Write(page.output);
     return 0;
   }
   pelmet::tool::PageList pages(options.files, options.filesFrom);

@@ -68,6 +68,20 @@ std::string_view LongName(const OptionSpec& spec) {
   return comma == std::string_view::npos ? spec.names : spec.names.substr(comma + 1);
 }
 
+bool NamesAnOption(std::string_view argument) {
+  if (!argument.starts_with('-')) return false;
+  const std::string_view name = argument.substr(0, argument.find('='));
+  for (const OptionSpec& spec : kOptions) {
+    std::string_view names = spec.names;
+    while (!names.empty()) {
+      const std::size_t comma = names.find(',');
+      if (names.substr(0, comma) == name) return true;
+      names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+  }
+  return false;
+}
+
 const OptionSpec& OptionNamed(std::string_view longName) {
   for (const OptionSpec& spec : kOptions)
     if (LongName(spec) == longName) return spec;

@@ -34,4 +34,8 @@ const OptionSpec& OptionNamed(std::string_view longName);
 // The option's long name ("--version" of "-V,--version").
 std::string_view LongName(const OptionSpec& spec);
 
+// Whether an argument is one of the options ("--form", "-q", "--json=x"),
+// the way a user who left out a value wrote the next option.
+bool NamesAnOption(std::string_view argument);
+
 }  // namespace pelmet::tool

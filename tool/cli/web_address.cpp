@@ -8,4 +8,22 @@ bool IsWebAddress(std::string_view name) noexcept {
   return StartsWithFoldingAscii<char>(name, "http://") || StartsWithFoldingAscii<char>(name, "https://");
 }
 
+bool LooksLikeOtherAddress(std::string_view name) noexcept {
+  auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t colon = name.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view before = name.substr(0, colon), after = name.substr(colon + 1);
+  if (after.starts_with("//") && isLetter(before.front())) {
+    for (const char c : before)
+      if (!isLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+    return true;
+  }
+  // host:port, then the end or a path
+  if (before.find('/') != std::string_view::npos) return false;
+  std::size_t digits = 0;
+  while (digits < after.size() && isDigit(after[digits])) ++digits;
+  return digits > 0 && (digits == after.size() || after[digits] == '/');
+}
+
 }  // namespace pelmet::tool

@@ -9,4 +9,9 @@ namespace pelmet::tool {
 // name is a file.
 bool IsWebAddress(std::string_view name) noexcept;
 
+// Whether a name reads as an address the tool does not fetch: another
+// scheme ("ftp://host/x") or a host and port without one
+// ("127.0.0.1:8080/login"). Said when no file bears the name.
+bool LooksLikeOtherAddress(std::string_view name) noexcept;
+
 }  // namespace pelmet::tool

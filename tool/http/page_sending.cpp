@@ -27,8 +27,8 @@ void Save(const std::string& body, const std::string& file, PageWork& page) {
     page.output = body;
     return;
   }
+  errno = 0;  // before the open, whose failure says why
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-  errno = 0;
   bool written = out && std::fwrite(body.data(), 1, body.size(), out.get()) == body.size();
   written = written && std::fclose(out.release()) == 0;
   if (!written) throw PageError(kSaveFailed, "cannot write " + file + ": " + std::strerror(errno ? errno : EIO));
@@ -48,7 +48,7 @@ WebResponse Send(HttpSession& session, const WebRequest& request, const std::str
 // as output shows them). `warning`, when given, gets ChooseForm's.
 WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool shown,
                          std::string* warning = nullptr) {
-  if (options.rules == Rules::Browser) return BrowserFormWebRequest(page, options, shown);
+  if (options.rules == Rules::Browser) return BrowserFormWebRequest(page, options, shown, warning);
   const std::vector<TextView> blocks = FindFormBlocks(page.text);
   const unsigned codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
   std::variant<ChosenForm, std::string> chosen =
@@ -86,22 +86,30 @@ PageWork Sent(const Options& options, HttpSession& session, std::string& warning
   masked.showSecrets = false;
   const std::string named = ChosenRequest(page, masked, true).url;
   WebResponse response = Send(session, request, named);
-  if (std::optional<PageError> error = StatusError(response))
-    throw PageError(error->Status(), named + ": the server answered with status " + std::to_string(response.status));
+  // An answer of 4xx or 5xx is kept and described all the same, as curl
+  // keeps it: its page often says what went wrong. The run then fails.
+  std::optional<PageError> failed = StatusError(response);
+  if (failed)
+    failed.emplace(failed->Status(), named + ": the server answered with status " + std::to_string(response.status));
   // The answer is described whole, as any page, under its address.
   Options answer = options;
   answer.form.reset();
   answer.fillSteps.clear();
   if (options.layout != OutputLayout::JsonLines)
     answer.layout = options.Json() ? OutputLayout::JsonEach : OutputLayout::ReadableEach;
+  PageWork work;
   if (options.output) {
-    PageWork work;
     work.name = response.url;
     Save(response.body, *options.output, work);
-    return work;
+  } else {
+    std::string url = response.url;
+    work = DescribeLoadedPage(std::move(url), DecodeResponse(std::move(response), answer), answer);
   }
-  std::string url = response.url;
-  return DescribeLoadedPage(std::move(url), DecodeResponse(std::move(response), answer), answer);
+  if (failed && work.error.empty()) {
+    work.error = failed->what();
+    work.status = failed->Status();
+  }
+  return work;
 }
 
 }  // namespace
@@ -112,10 +120,14 @@ PageWork SendPage(const Options& options, HttpSession& session) {
     if (options.output && !options.submit) {  // a fetched page saved as it came
       const std::string& name = options.files.front();
       WebResponse response = Send(session, {name, std::nullopt, {}, {}}, name);
-      if (std::optional<PageError> error = StatusError(response)) throw *error;
+      const std::optional<PageError> failed = StatusError(response);
       PageWork work;
       work.name = name;
-      Save(response.body, *options.output, work);
+      Save(response.body, *options.output, work);  // whatever the status, as curl saves it
+      if (failed) {
+        work.error = failed->what();
+        work.status = failed->Status();
+      }
       return work;
     }
     PageWork work = Sent(options, session, warning);

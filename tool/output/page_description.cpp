@@ -59,7 +59,7 @@ std::optional<std::string> DescribeBrowserForms(PageWork& work, TextView text, c
   PageOutput page(options.layout, work.name, "browser");
   page.Begin(out, work.encoding, work.codePage);
   if (options.form) {
-    std::variant<ChosenBrowserForm, std::string> chosen = ChooseBrowserForm(read, options, true);
+    std::variant<ChosenBrowserForm, std::string> chosen = ChooseBrowserForm(read, options, true, &work.warning);
     if (std::string* error = std::get_if<std::string>(&chosen)) {
       out.clear();
       return std::move(*error);

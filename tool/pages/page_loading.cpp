@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -53,6 +54,10 @@ LoadedPage LoadPage(const std::string& name, const Options& options, HttpSession
     EncodedPage read = ReadEncodedPage(name, options.encoding);
     return {std::move(read.text), read.encoding, {}, {}};
   } catch (const std::exception& error) {
+    std::error_code missing;
+    if (LooksLikeOtherAddress(name) && !std::filesystem::exists(name, missing))
+      throw PageError(kPageFailed, "cannot read " + name +
+                                       ": no such file, and only http:// and https:// addresses are fetched");
     throw PageError(kPageFailed, error.what());  // it names the page
   }
 }
