@@ -22,7 +22,7 @@ ensure_architecture() {
 }
 
 # What the native build needs.
-NATIVE_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev curl python3 openssl)
+NATIVE_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev curl python3 openssl publicsuffix)
 
 # Configures and builds the native tree in $1.
 build_native() {
