@@ -3,7 +3,7 @@
 # clang, and its run-time libraries for the sanitizers and libFuzzer (the
 # packages that follow Debian's default clang, whatever its version).
 SANITIZER_PACKAGES=(clang libclang-rt-dev)
-FUZZ_TARGETS=(tag_attributes differential walk utf8 uri_reference char_references meta_charset command_line codecs html_tokenizer tree_builder entry_list browser_forms)
+FUZZ_TARGETS=(tag_attributes differential walk utf8 uri_reference char_references meta_charset command_line codecs html_tokenizer tree_builder entry_list browser_forms cookie_jar)
 
 # Sanitizer reports end the process; leaks are reported at exit.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
