@@ -24,6 +24,10 @@ ensure_architecture() {
 # What the native build needs.
 NATIVE_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev curl python3 openssl publicsuffix)
 
+# Web archives: zlib for the tool's gzip reading; wget makes the archives the
+# tests read.
+NATIVE_PACKAGES+=(zlib1g-dev wget)
+
 # Configures and builds the native tree in $1.
 build_native() {
   local dir="$1"

@@ -179,6 +179,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   bool json = false, jsonLines = false, completion = false;
   flag("--json", json);
   flag("--jsonl", jsonLines);
+  flag("--warc", options.warc);
   std::optional<std::string> codePage;
   option("--codepage", codePage);
   std::optional<std::string> encoding;
@@ -247,6 +248,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     throw UsageError("no FILE given: name a page file, or - for standard input");
   if (options.filesFrom == "-" && std::find(options.files.begin(), options.files.end(), "-") != options.files.end())
     throw UsageError("standard input cannot be both a page and the --files-from list");
+  if (options.warc) {
+    if (json) throw UsageError("--warc writes JSON lines: --jsonl, not --json");
+    for (const char* name : {"--form", "--form-name", "--submit", "--curl", "--output", "--base", "--attach"})
+      if (app.count(name) > 0) throw UsageError(std::string("--warc describes every form of every record and takes no ") + name);
+    jsonLines = true;
+  }
   const bool several = options.SeveralPages();
   if (jsonLines)
     options.layout = OutputLayout::JsonLines;

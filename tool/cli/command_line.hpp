@@ -79,6 +79,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> attachments;  // --attach NAME=PATH, in order
   std::vector<std::string> files;         // "-" for standard input
   std::optional<std::string> filesFrom;  // a list of pages, one a line; "-" for standard input
+  bool warc = false;  // --warc: the files (and the list's) are web archives, whose response records are the pages
   OutputLayout layout = OutputLayout::Readable;
   // --codepage: its number, or 0 to escape each page in its own encoding.
   unsigned codePage = 0;

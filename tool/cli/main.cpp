@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "io/ordered_parallel.hpp"
 #include "output/page_description.hpp"
 #include "pages/page_list.hpp"
+#include "warc/archive_records.hpp"
 
 namespace {
 
@@ -63,6 +65,8 @@ void FlushOutput() {
 // per thread are in flight, so that memory is that of a few pages.
 constexpr std::size_t kPagesPerGroup = 16;
 constexpr std::size_t kGroupsAheadPerThread = 2;
+// A group of archive records ends once it holds this many bytes of blocks.
+constexpr std::size_t kRecordBytesPerGroup = std::size_t{4} << 20;
 // Starting the threads costs about a millisecond of processor time: a run
 // over a few small pages ends before that on the main thread alone.
 constexpr std::chrono::milliseconds kAloneFor{1};
@@ -95,23 +99,6 @@ int Run(const Options& options) {
     Write(out);
     out.clear();
   };
-  auto nextGroup = [&]() -> std::optional<std::vector<std::string>> {
-    std::vector<std::string> group;
-    while (group.size() < kPagesPerGroup)
-      if (std::optional<std::string> name = pages.Next()) {
-        group.push_back(std::move(*name));
-      } else {
-        break;
-      }
-    if (group.empty()) return std::nullopt;
-    return group;
-  };
-  auto describeGroup = [&](std::vector<std::string> group) {
-    std::vector<PageWork> described;
-    described.reserve(group.size());
-    for (std::string& name : group) described.push_back(pelmet::tool::PreparePage(std::move(name), options, session));
-    return described;
-  };
   auto writeGroup = [&](std::vector<PageWork> group) {
     for (PageWork& page : group) {
       if (!page.error.empty()) {
@@ -130,9 +117,55 @@ int Run(const Options& options) {
       Write(page.output);
     }
   };
+  const std::size_t groupsAhead = std::size_t{threads} * kGroupsAheadPerThread;
+  if (options.warc) {
+    // The pages are the archives' records, read in turn on whichever thread
+    // takes the next group; a group holds a few megabytes at most, so that
+    // the records in flight bound the memory.
+    pelmet::tool::ArchiveRecords records(pages);
+    auto nextGroup = [&]() -> std::optional<std::vector<pelmet::tool::ArchiveItem>> {
+      std::vector<pelmet::tool::ArchiveItem> group;
+      std::size_t bytes = 0;
+      while (group.size() < kPagesPerGroup && bytes < kRecordBytesPerGroup)
+        if (std::optional<pelmet::tool::ArchiveItem> item = records.Next()) {
+          bytes += item->Bytes();
+          group.push_back(std::move(*item));
+        } else {
+          break;
+        }
+      if (group.empty()) return std::nullopt;
+      return group;
+    };
+    auto describeGroup = [&](std::vector<pelmet::tool::ArchiveItem> group) {
+      std::vector<PageWork> described;
+      described.reserve(group.size());
+      for (pelmet::tool::ArchiveItem& item : group)
+        described.push_back(pelmet::tool::DescribeArchiveItem(std::move(item), options));
+      return described;
+    };
+    pelmet::tool::MakeInOrderFrom(nextGroup, std::numeric_limits<std::size_t>::max(), threads, groupsAhead,
+                                  describeGroup, writeGroup, kAloneFor);
+    return status;
+  }
+  auto nextGroup = [&]() -> std::optional<std::vector<std::string>> {
+    std::vector<std::string> group;
+    while (group.size() < kPagesPerGroup)
+      if (std::optional<std::string> name = pages.Next()) {
+        group.push_back(std::move(*name));
+      } else {
+        break;
+      }
+    if (group.empty()) return std::nullopt;
+    return group;
+  };
+  auto describeGroup = [&](std::vector<std::string> group) {
+    std::vector<PageWork> described;
+    described.reserve(group.size());
+    for (std::string& name : group) described.push_back(pelmet::tool::PreparePage(std::move(name), options, session));
+    return described;
+  };
   const std::size_t mostGroups = pages.MostNames() / kPagesPerGroup + 1;
-  pelmet::tool::MakeInOrderFrom(nextGroup, mostGroups, threads, std::size_t{threads} * kGroupsAheadPerThread,
-                                describeGroup, writeGroup, kAloneFor);
+  pelmet::tool::MakeInOrderFrom(nextGroup, mostGroups, threads, groupsAhead, describeGroup, writeGroup, kAloneFor);
   return status;
 }
 

@@ -15,6 +15,9 @@ constexpr OptionSpec kOptions[] = {
      Completion::Files},
     {"--json", "", Pages, "Print a JSON document for each page"},
     {"--jsonl", "", Pages, "Print a JSON object a line for each form, with its page"},
+    {"--warc", "", Pages,
+     "Read each FILE as a web archive (WARC, plain or .warc.gz) and describe the forms of every HTML response in "
+     "it, a JSON line each (as --jsonl) with the record's address, date and id"},
     {"--rules", "browser|component", Pages,
      "Read and send forms as a browser does (browser, the default) or as Pelmet.HTMLForm does (component)",
      Completion::Words, "browser component"},

@@ -56,7 +56,7 @@ std::optional<std::string> DescribeBrowserForms(PageWork& work, TextView text, c
   const BrowserPage read = ReadBrowserPage(text);
   const Text url = DecodeUtf8(work.url);
   const BrowserFormContext context{&read, url, work.encoding.charset};
-  PageOutput page(options.layout, work.name, "browser");
+  PageOutput page(options.layout, work.name, "browser", work.recordMembers);
   page.Begin(out, work.encoding, work.codePage);
   if (options.form) {
     std::variant<ChosenBrowserForm, std::string> chosen = ChooseBrowserForm(read, options, true, &work.warning);
@@ -90,7 +90,7 @@ std::optional<std::string> Describe(PageWork& work, TextView text, const Options
   if (options.rules == Rules::Browser) return DescribeBrowserForms(work, text, options, out);
   const std::vector<TextView> blocks = FindFormBlocks(text);
   const CodePage& codePage = *BuiltInCodePage(work.codePage);
-  PageOutput page(options.layout, work.name);
+  PageOutput page(options.layout, work.name, {}, work.recordMembers);
   page.Begin(out, work.encoding, work.codePage);
   if (options.form) {
     if (std::optional<std::string> error = DescribeChosenForm(blocks, options, codePage, page, out, work.warning)) {
@@ -109,9 +109,10 @@ std::optional<std::string> Describe(PageWork& work, TextView text, const Options
 
 }  // namespace
 
-PageWork DescribeLoadedPage(std::string name, LoadedPage loaded, const Options& options) {
+PageWork DescribeLoadedPage(std::string name, LoadedPage loaded, const Options& options, std::string recordMembers) {
   PageWork page;
   page.name = std::move(name);
+  page.recordMembers = std::move(recordMembers);
   page.encoding = loaded.encoding;
   page.codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
   page.url = !loaded.url.empty() ? loaded.url : options.base.value_or(std::string());

@@ -24,11 +24,15 @@ struct PageWork {
   std::string url;                // where the page is (fetched, or --base), for browser rules' actions
   PageEncoding encoding{};        // what the page was read in, and why
   unsigned codePage = 0;          // what its queries are escaped in
+  std::string recordMembers;      // JSON members each --jsonl line carries after "page" (a web
+                                  // archive's record's), each after a comma; or empty
   int status = 0;                 // the run's exit status for its error (kPageFailed, ...)
 };
 
-// The page's description as PreparePage gives it, for a page in hand.
-PageWork DescribeLoadedPage(std::string name, LoadedPage page, const Options& options);
+// The page's description as PreparePage gives it, for a page in hand;
+// `recordMembers` as PageWork's.
+PageWork DescribeLoadedPage(std::string name, LoadedPage page, const Options& options,
+                            std::string recordMembers = {});
 
 // Reads the page and describes it on the calling thread, unless it is
 // large enough for describing it on several threads to pay: then its text

@@ -34,8 +34,9 @@ void PageOutput::AppendRulesJson(std::string& out) const {
   if (!rules_.empty()) out += ",\"rules\":" + JsonString(rules_);
 }
 
-PageOutput::PageOutput(OutputLayout layout, std::string_view name, std::string_view rules)
-    : layout_(layout), rules_(rules) {
+PageOutput::PageOutput(OutputLayout layout, std::string_view name, std::string_view rules,
+                       std::string_view recordMembers)
+    : layout_(layout), rules_(rules), recordMembers_(recordMembers) {
   switch (layout) {
     case OutputLayout::JsonEach:
     case OutputLayout::JsonLines:
@@ -85,6 +86,7 @@ void PageOutput::Form(std::string& out, std::string_view description) {
     case OutputLayout::JsonLines:  // the form's object, with "page" (and "rules") first
       out += "{\"page\":";
       out += name_;
+      out += recordMembers_;
       AppendRulesJson(out);
       if (description.size() > 2) out += ',';
       out += description.substr(1);

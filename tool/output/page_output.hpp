@@ -15,8 +15,11 @@ namespace pelmet::tool {
 class PageOutput {
  public:
   // `name` is the page's name as given ("-" for standard input); `rules`,
-  // when given, is what JSON documents say the forms were read by.
-  PageOutput(OutputLayout layout, std::string_view name, std::string_view rules = {});
+  // when given, is what JSON documents say the forms were read by;
+  // `recordMembers`, JSON members (each after a comma) that each of
+  // JsonLines' lines carries after "page": a web archive's record's.
+  PageOutput(OutputLayout layout, std::string_view name, std::string_view rules = {},
+             std::string_view recordMembers = {});
 
   // Before the first form: ReadableEach's heading, a JSON document's start,
   // and what the page was read in and its queries are escaped in.
@@ -35,6 +38,7 @@ class PageOutput {
   OutputLayout layout_;
   std::string name_;  // JSON: the quoted string; readable: as the heading shows it
   std::string rules_;
+  std::string recordMembers_;
   std::size_t forms_ = 0;
 };
 
