@@ -6,31 +6,9 @@
 #include "browser/browser_filling.hpp"
 #include "io/utf8.hpp"
 #include "output/readable_text.hpp"
+#include "pelmet/browser_filling.hpp"
 
 namespace pelmet::tool {
-
-namespace {
-
-// The type a browser gives a file it uploads, by its extension.
-std::string TypeOfFile(const std::filesystem::path& path) {
-  static constexpr struct {
-    const char* extension;
-    const char* type;
-  } kTypes[] = {
-      {".txt", "text/plain"},       {".html", "text/html"},      {".htm", "text/html"},    {".css", "text/css"},
-      {".csv", "text/csv"},         {".xml", "text/xml"},        {".json", "application/json"},
-      {".pdf", "application/pdf"},  {".zip", "application/zip"}, {".gz", "application/gzip"},
-      {".png", "image/png"},        {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"}, {".gif", "image/gif"},
-      {".svg", "image/svg+xml"},    {".webp", "image/webp"},
-  };
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (const auto& known : kTypes)
-    if (extension == known.extension) return known.type;
-  return "";
-}
-
-}  // namespace
 
 std::optional<std::size_t> FindBrowserForm(const BrowserPage& page, const FormChoice& choice) {
   for (std::size_t i = 0; i < page.forms.size(); ++i)
@@ -72,7 +50,7 @@ std::variant<ChosenBrowserForm, std::string> ChooseBrowserForm(const BrowserPage
     if (!std::filesystem::is_regular_file(file, error))
       return "--attach " + QuotedArgument(name + '=' + path) + ": no such file";
     chosen.submission.files.push_back(
-        {DecodeUtf8(name), FormFile{DecodeUtf8(file.filename().string()), TypeOfFile(file), path}});
+        {DecodeUtf8(name), FormFile{DecodeUtf8(file.filename().string()), TypeOfFileName(file.filename().string()), path}});
   }
   std::variant<Submitter, std::string> submitter = ChooseSubmitter(chosen.form, options.press);
   if (std::string* refusal = std::get_if<std::string>(&submitter)) {

@@ -3,19 +3,11 @@
 #include <vector>
 
 #include "output/readable_text.hpp"
+#include "pelmet/browser_filling.hpp"
 
 namespace pelmet::tool {
 
 namespace {
-
-bool SendsOwnValue(const BrowserControl& control) {
-  if (control.tag == u"textarea") return true;
-  if (control.tag != u"input") return false;
-  static constexpr std::u16string_view kNot[] = {u"checkbox", u"radio", u"file", u"submit", u"image", u"reset", u"button"};
-  for (const std::u16string_view type : kNot)
-    if (control.type == type) return false;
-  return true;
-}
 
 bool IsCheckbox(const BrowserControl& control) { return control.tag == u"input" && control.type == u"checkbox"; }
 bool IsRadio(const BrowserControl& control) { return control.tag == u"input" && control.type == u"radio"; }
@@ -84,9 +76,7 @@ void SelectOption(BrowserControl& list, const FillStep& step) {
     chosen->selected = false;
     return;
   }
-  if (!list.multiple)
-    for (BrowserOption& option : list.options) option.selected = false;
-  chosen->selected = true;
+  SetSelectedness(list, *chosen, true);
 }
 
 }  // namespace
@@ -122,10 +112,7 @@ void ApplyBrowserFillStep(BrowserForm& form, const FillStep& step) {
     chosen->checked = false;
     return;
   }
-  if (IsRadio(*chosen))
-    for (BrowserControl& control : form.controls)
-      if (IsRadio(control) && control.name == chosen->name) control.checked = false;
-  chosen->checked = true;
+  SetCheckedness(form, *chosen, true);
 }
 
 }  // namespace pelmet::tool

@@ -7,17 +7,11 @@
 #include "cli/command_line.hpp"
 #include "io/utf8.hpp"
 #include "output/readable_text.hpp"
+#include "pelmet/browser_filling.hpp"
 
 namespace pelmet::tool {
 
 namespace {
-
-std::vector<const BrowserControl*> SubmitButtons(const BrowserForm& form) {
-  std::vector<const BrowserControl*> buttons;
-  for (const BrowserControl& control : form.controls)
-    if (control.IsSubmitButton()) buttons.push_back(&control);
-  return buttons;
-}
 
 std::string ButtonName(std::size_t number) { return "submit button " + std::to_string(number); }
 
@@ -48,9 +42,8 @@ std::variant<Submitter, std::string> ChooseSubmitter(const BrowserForm& form, co
   const Text name = DecodeUtf8(argument.substr(0, equals));
   const std::optional<Text> value =
       equals == std::string::npos ? std::nullopt : std::optional<Text>(DecodeUtf8(argument.substr(equals + 1)));
-  for (const BrowserControl* button : buttons)
-    if (button->name == name && (!value || button->value == *value))
-      return Submitter{button, ButtonName(numberOf(button)) + " " + Quoted(button->name)};
+  if (const BrowserControl* button = FindSubmitButton(form, name, value))
+    return Submitter{button, ButtonName(numberOf(button)) + " " + Quoted(button->name)};
   return "--press " + QuotedArgument(argument) + ": no submit button of the form has that name" +
          (value ? " and value" : "");
 }
