@@ -217,8 +217,9 @@ TEST(ToolUploadRedirects, RefusedAsAnyRedirectIs) {
 // and the files read by cat, never written into the command, by their
 // whole path (one was given relative to the folder the tool ran in). A file
 // gone when the command runs leaves the body without its closing boundary.
+// Neither sends "Expect: 100-continue", which browsers never send.
 TEST_F(ToolUpload, TheCurlCommandSendsWhatSubmitSends) {
-  const std::string binary = BinaryContents(70'000);
+  const std::string binary = BinaryContents(1'100'000);  // past libcurl's 1 MiB for "Expect: 100-continue"
   const std::string blob = WriteTempPage("it's $(x) \\%s.bin", binary);
   const std::string marker = "contents-the-command-must-not-hold";
   const std::string text = WriteTempPage("-dash.txt", marker + "\r\n");
@@ -246,9 +247,11 @@ TEST_F(ToolUpload, TheCurlCommandSendsWhatSubmitSends) {
     const json records = server.Records();
     ASSERT_EQ(records.size(), before + 1);
     bodies.push_back(WithoutBoundary(records.back()));
+    EXPECT_EQ(HeaderOf(records.back(), "expect"), "");
   }
   const json submitted = Sent(files, page, folder);
   ASSERT_EQ(submitted.size(), 1u);
+  EXPECT_EQ(HeaderOf(submitted[0], "expect"), "");  // as browsers send a body
   const std::string expected = WithoutBoundary(submitted[0]);
   EXPECT_NE(expected.find("name=\"\xe8\xec\xff\"\r\n\r\na'b %s \\n $HOME `x` \"q\"\r\n"), std::string::npos) << expected;
   EXPECT_NE(expected.find(binary), std::string::npos);

@@ -151,7 +151,8 @@ std::string CurlCommand(const WebRequest& request, const std::optional<std::stri
     writer += piece.filePath.empty() ? "printf " + PrintfFormat(piece.bytes)
                                      : "cat -- " + ShellQuoted(std::filesystem::absolute(piece.filePath).string());
   }
-  return writer + "; } | " + command + " --data-binary @- --url " + ShellQuoted(request.url) + '\n';
+  // No "Expect: 100-continue" on a large body, as --submit sends none.
+  return writer + "; } | " + command + " --header 'Expect:' --data-binary @- --url " + ShellQuoted(request.url) + '\n';
 }
 
 }  // namespace pelmet::tool

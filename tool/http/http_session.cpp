@@ -289,12 +289,17 @@ HttpSession::Hop HttpSession::Perform(const WebRequest& request, std::string_vie
   Transfer transfer(response.body);
   char error[CURL_ERROR_SIZE] = "";
   std::unique_ptr<curl_slist, SlistFree> headers;
-  for (const std::string& line : request.headers) {
-    curl_slist* longer = curl.slist_append(headers.get(), line.c_str());
+  auto add = [&](const char* line) {
+    curl_slist* longer = curl.slist_append(headers.get(), line);
     if (!longer) throw NetworkError("out of memory for the request's headers");
     static_cast<void>(headers.release());
     headers.reset(longer);
-  }
+  };
+  for (const std::string& line : request.headers) add(line.c_str());
+  // Browsers send a body straight after the header lines: no "Expect:
+  // 100-continue", which libcurl adds to a body of more than 1 MiB and a
+  // server that does not answer it makes wait a second.
+  if (request.body) add("Expect:");
   Check(curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str()));
   // Following with no redirect to spare makes libcurl stop at the first one
   // once the whole answer is in, its Location read and resolved
