@@ -20,7 +20,6 @@ using testing_support::DescribeJar;
 constexpr std::int64_t kNow = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
 constexpr const char* kPage = "https://www.example.com/dir/page";
 constexpr const char* kPlainPage = "http://www.example.com/dir/page";
-constexpr std::int64_t k400Days = 400LL * 86400;
 
 // "c12", built so that GCC 12 sees no overlapping copy where there is none.
 std::string Numbered(const char* prefix, int number) {
@@ -203,6 +202,8 @@ TEST(CookieJar, HostileSetCookieLines) {
        {{"ftp://www.example.com/", "a=1", V::kNotHttpUrl},
         {"http:///x", "a=1", V::kNotHttpUrl},
         {"http://bad%20host/", "a=1", V::kNotHttpUrl},
+        {"http://.example.com/", "a=1", V::kNotHttpUrl},
+        {"http://www..example.com/", "a=1", V::kNotHttpUrl},
         {"www.example.com", "a=1", V::kNotHttpUrl}},
        "",
        {{"ftp://www.example.com/", ""}}},

@@ -95,6 +95,9 @@ TEST(NetscapeCookieFile, SkipsLinesThatAreNoCookieOrBreakTheRules) {
       {"10.0.0.1\tTRUE\t/\tFALSE\t0\tip\t1", false},
       {"10.0.0.1\tFALSE\t/\tFALSE\t0\tip\t1", true},
       {"bad host\tFALSE\t/\tFALSE\t0\thost\t1", false},
+      {"..host.example\tFALSE\t/\tFALSE\t0\tdots\t1", false},  // found by the fuzzer
+      {"host..example\tFALSE\t/\tFALSE\t0\tdots\t1", false},
+      {"host.example.\tFALSE\t/\tFALSE\t0\tdot\t1", true},
       {"host.example\tFALSE\t/\tFALSE\t0\t__Host-x\t1", false},
       {"host.example\tFALSE\t/\tTRUE\t0\t__Host-x\t1", true},
       {".host.example\tTRUE\t/\tTRUE\t0\t__Host-y\t1", false},

@@ -30,9 +30,12 @@ std::string LowerAscii(std::string_view text) {
 }
 
 bool IsHostName(std::string_view host) noexcept {
-  return !host.empty() && (IsIpv6(host) || std::all_of(host.begin(), host.end(), [](char c) {
-                             return IsHostByte(static_cast<unsigned char>(c));
-                           }));
+  if (IsIpv6(host)) return true;
+  // No empty label but a trailing dot's: a cookie file writes a domain
+  // cookie's domain after a dot, so a domain starting with one would not
+  // read back as itself.
+  if (host.empty() || host.front() == '.' || host.find("..") != std::string_view::npos) return false;
+  return std::all_of(host.begin(), host.end(), [](char c) { return IsHostByte(static_cast<unsigned char>(c)); });
 }
 
 bool IsIpAddress(std::string_view host) noexcept {

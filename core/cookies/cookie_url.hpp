@@ -16,10 +16,11 @@ struct CookieUrl {
 
 // An http or https URL with a host, or none. The host may hold letters,
 // digits, '-', '_', '.' and bytes beyond ASCII, or be a bracketed IPv6
-// address; user information and port are dropped.
+// address (IsHostName); user information and port are dropped.
 std::optional<CookieUrl> ParseCookieUrl(std::string_view url);
 
-// A host or domain that could name a host: the characters above, not empty.
+// A host or domain that could name a host: the characters above, no empty
+// label (a trailing dot is allowed).
 bool IsHostName(std::string_view host) noexcept;
 
 // An IPv4 address (dotted, every part digits) or a bracketed IPv6 address.
