@@ -322,6 +322,17 @@ TEST(ToolWarcRecords, BrokenRecordsAreSkippedWithOneWarningEach) {
       {"a Content-Length too large, into the next record",
        Record(a, pageB, "response", std::to_string(pageB.size() + 30)) + Good(b) + Good(c), {c},
        {"record 1 \\(http://a.test/a\\): its Content-Length \\([0-9]+\\) does not end where the record does; skipped"}},
+      {"a Content-Length too large in a member a record: the next member is the next record",
+       Gzipped(Record(a, pageB, "response", std::to_string(pageB.size() + 30))) + Gzipped(Good(b)) + Gzipped(Good(c)),
+       {b, c},
+       {"record 1 \\(http://a.test/a\\): its Content-Length \\([0-9]+\\) runs past the end of its gzip member; "
+        "skipped"}},
+      {"a Content-Length a little too large in a member a record",
+       Gzipped(Record(a, pageB, "response", std::to_string(pageB.size() + 2))) + Gzipped(Good(b)), {b},
+       {"record 1 \\(http://a.test/a\\): its Content-Length \\([0-9]+\\) does not end where the record does; skipped"}},
+      {"a Content-Length too small in a member a record",
+       Gzipped(Record(a, pageB, "response", std::to_string(pageB.size() - 5))) + Gzipped(Good(b)), {b},
+       {"record 1 \\(http://a.test/a\\): its Content-Length \\([0-9]+\\) does not end where the record does; skipped"}},
       {"a Content-Length that is no number", Record(a, pageB, "response", "12x") + Good(b), {b},
        {"record 1 \\(http://a.test/a\\): its Content-Length is no number of bytes: \"12x\"; skipped"}},
       {"no Content-Length", "WARC/1.0\r\nWARC-Type: response\r\nWARC-Target-URI: " + a + "\r\n\r\n" + pageB + "\r\n\r\n" +

@@ -1,6 +1,7 @@
 #include "warc/archive_bytes.hpp"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -53,6 +54,20 @@ std::string_view ArchiveBytes::Buffered(std::size_t want) {
   return std::string_view(buffer_).substr(begin_);
 }
 
+bool ArchiveBytes::AtMemberStart() {
+  if (!inflater_) return false;
+  Buffered();  // the member of the next byte has started
+  while (!memberStarts_.empty() && memberStarts_.front() < consumed_) memberStarts_.pop_front();
+  return !memberStarts_.empty() && memberStarts_.front() == consumed_;
+}
+
+std::size_t ArchiveBytes::BufferedInMember() {
+  const std::size_t buffered = buffer_.size() - begin_;
+  for (const std::uint64_t start : memberStarts_)
+    if (start > consumed_) return static_cast<std::size_t>(std::min<std::uint64_t>(start - consumed_, buffered));
+  return buffered;
+}
+
 std::optional<std::string> ArchiveBytes::TakeBreak() {
   std::optional<std::string> taken = std::move(break_);
   break_.reset();
@@ -64,6 +79,7 @@ bool ArchiveBytes::Produce() {
   if (inflater_) return ProduceInflated();
   // Plain: the input is the bytes.
   if (inputBegin_ == input_.size() && !ReadInput()) return false;
+  produced_ += input_.size() - inputBegin_;
   buffer_.append(input_, inputBegin_);
   inputBegin_ = input_.size();
   return true;
@@ -117,6 +133,7 @@ bool ArchiveBytes::ProduceInflated() {
       }
       inflater_->Reset();
       inMember_ = true;
+      memberStarts_.push_back(produced_ + produced);
       ++members_;
     }
     stream.next_in = reinterpret_cast<Bytef*>(input_.data() + inputBegin_);
@@ -141,6 +158,7 @@ bool ArchiveBytes::ProduceInflated() {
     }
   }
   buffer_.resize(before + produced);
+  produced_ += produced;
   if (produced > 0) lastBytesMember_ = members_;
   return produced > 0;
 }

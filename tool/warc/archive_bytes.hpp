@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -25,7 +27,17 @@ class ArchiveBytes {
   // At least `want` bytes, unless the archive ends or breaks first (then
   // fewer, maybe none): the bytes not consumed yet, from the next one on.
   std::string_view Buffered(std::size_t want = 1);
-  void Consume(std::size_t bytes) noexcept { begin_ += bytes; }
+  void Consume(std::size_t bytes) noexcept {
+    begin_ += bytes;
+    consumed_ += bytes;
+  }
+
+  // gzip files: whether the next byte is the first of a gzip member, and
+  // how many of the bytes buffered belong to the member of the next byte
+  // (all of them when no later member has started yet). A plain file has
+  // no members: false, and all.
+  bool AtMemberStart();
+  std::size_t BufferedInMember();
 
   // Why the bytes stopped short of the end, once: a gzip member damaged or
   // cut, or bytes between members that are no gzip. The bytes then go on
@@ -54,6 +66,8 @@ class ArchiveBytes {
 
   std::string buffer_;  // bytes produced; those from begin_ on are unread
   std::size_t begin_ = 0;
+  std::uint64_t consumed_ = 0;  // bytes consumed since the file's start
+  std::uint64_t produced_ = 0;  // bytes produced since the file's start
 
   // gzip files only.
   std::unique_ptr<Inflater> inflater_;
@@ -61,6 +75,7 @@ class ArchiveBytes {
   std::size_t inputBegin_ = 0;
   bool inMember_ = false;
   std::size_t members_ = 0;
+  std::deque<std::uint64_t> memberStarts_;  // where members start among the bytes produced, from consumed_ on
   std::optional<std::string> break_;
   std::size_t damagedMember_ = 0;    // the member the waiting break damaged, from 1; 0 for none
   std::size_t lastBytesMember_ = 0;  // the member the last bytes produced came from

@@ -94,12 +94,16 @@ bool WarcRecordReader::SkipToRecordStart() {
   }
 }
 
-std::size_t WarcRecordReader::Take(std::size_t bytes, std::string* out) {
+std::size_t WarcRecordReader::Take(std::size_t bytes, std::string* out, bool withinMember) {
   std::size_t taken = 0;
   if (out) out->reserve(bytes);
   while (taken < bytes) {
-    const std::string_view buffered = bytes_.Buffered();
+    std::string_view buffered = bytes_.Buffered();
     if (buffered.empty()) break;
+    if (withinMember) {
+      if (taken > 0 && bytes_.AtMemberStart()) break;  // the next member's first byte
+      buffered = buffered.substr(0, bytes_.BufferedInMember());
+    }
     const std::string_view part = buffered.substr(0, bytes - taken);
     if (out) out->append(part);
     bytes_.Consume(part.size());
@@ -129,8 +133,11 @@ std::optional<std::variant<WarcRecord, SkippedRecord>> WarcRecordReader::Next() 
     }
     // Blank lines between records are passed over.
     std::optional<std::string> first;
-    do first = Line(kLongestHeaderLine);
-    while (first && first->empty());
+    bool startsMember = false;
+    do {
+      startsMember = bytes_.AtMemberStart();
+      first = Line(kLongestHeaderLine);
+    } while (first && first->empty());
     if (!first) {
       const std::string after = "after record " + std::to_string(records_) + ": ";
       if (std::optional<std::string> broken = bytes_.TakeBreak()) return SkippedRecord{after + *broken + "; skipped"};
@@ -191,7 +198,12 @@ std::optional<std::variant<WarcRecord, SkippedRecord>> WarcRecordReader::Next() 
 
     const bool wanted = SameName(record.type, "response");
     const bool tooLarge = wanted && length > largestBlock_;
-    const std::size_t taken = Take(length, wanted && !tooLarge ? &record.block : nullptr);
+    // A record that starts a gzip member ends in it, as archives are written
+    // (a member a record): a block running on into the next member has a
+    // Content-Length that lies, and the next member starts the next record.
+    const std::size_t taken = Take(length, wanted && !tooLarge ? &record.block : nullptr, startsMember);
+    if (taken < length && startsMember && bytes_.AtMemberStart())
+      return Skipped(record, "its Content-Length (" + std::to_string(length) + ") runs past the end of its gzip member");
     if (taken < length)
       return Skipped(record,
                      "cut short: its block holds " + std::to_string(taken) + " of its " + std::to_string(length) + " bytes");

@@ -53,8 +53,9 @@ class WarcRecordReader {
   // unread; false when there is none.
   bool SkipToRecordStart();
   // Takes `bytes` bytes into `out` (or drops them when `out` is null);
-  // returns how many there were before the end or a break.
-  std::size_t Take(std::size_t bytes, std::string* out);
+  // returns how many there were before the end or a break, or, when
+  // `withinMember`, before the next gzip member.
+  std::size_t Take(std::size_t bytes, std::string* out, bool withinMember);
   // The record, named, and why it is skipped; a break waiting is named too.
   SkippedRecord Skipped(const WarcRecord& record, const std::string& why);
 
