@@ -373,4 +373,99 @@ TEST_F(ToolWeb, FailedAnswersAreKeptAndFailTheRun) {
   EXPECT_EQ(nowhere.out, "pelmet: cannot write /nonexistent-folder/page.html: No such file or directory\n");
 }
 
+// The Referer names the page without its user name and password, which
+// would go to another server; the credentials in the address still log in.
+TEST_F(ToolWeb, RefererLeavesOutTheUserInformation) {
+  const std::string page = server.Url("/login");
+  const std::string withUser = "http://bob:pw@" + page.substr(7);
+  const ToolResult sent = RunTool("'" + withUser + "' --form 1 --set user=x --submit");
+  ASSERT_EQ(sent.status, 0) << sent.out;
+  const json records = server.Records();
+  ASSERT_GE(records.size(), 2u);
+  const json& post = records[1];
+  EXPECT_EQ(post["target"], "/dologin");
+  EXPECT_EQ(HeaderOf(post, "referer"), page);
+  EXPECT_EQ(HeaderOf(post, "authorization"), "Basic Ym9iOnB3");  // bob:pw
+  const ToolResult curl = RunTool("'" + withUser + "#top' --form 1 --curl");
+  EXPECT_NE(curl.out.find("--referer '" + page + "'"), std::string::npos) << curl.out;
+}
+
+// -H goes with every request, --user logs in with basic authentication
+// (its password from the command line, a variable or a file), --proxy
+// sends through a proxy: here the same server, which then sees the whole
+// address on the request line.
+TEST_F(ToolWeb, HeadersUsersAndProxies) {
+  const std::string secretFile = WriteTempPage("user_password.txt", "s3cret\n");
+  struct Case {
+    std::string options;
+    std::string before;  // the environment
+    std::string authorization;
+  };
+  const Case cases[] = {
+      {"--user bob:s3cret", "", "Basic Ym9iOnMzY3JldA=="},
+      {"--user-env bob:PELMET_TEST_SECRET", "PELMET_TEST_SECRET=s3cret ", "Basic Ym9iOnMzY3JldA=="},
+      {"--user-file bob:" + secretFile, "", "Basic Ym9iOnMzY3JldA=="},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const ToolResult got =
+        RunTool(c.options + " -H 'X-Test: one' --header 'X-Other: two' " + server.Url("/login") + " --form 1 --submit",
+                "2>&1", c.before);
+    ASSERT_EQ(got.status, 0) << got.out;
+    const json records = server.Records();
+    for (const json& record : {records[records.size() - 3], records[records.size() - 2], records.back()}) {
+      EXPECT_EQ(HeaderOf(record, "x-test"), "one") << record["target"];
+      EXPECT_EQ(HeaderOf(record, "x-other"), "two") << record["target"];
+      EXPECT_EQ(HeaderOf(record, "authorization"), c.authorization) << record["target"];
+    }
+  }
+  const ToolResult proxied = RunTool("--proxy " + server.Url("") + ' ' + server.Url("/login") + " --output /dev/null");
+  EXPECT_EQ(proxied.status, 4) << proxied.out;  // the server is no proxy, and says so
+  EXPECT_EQ(server.Records().back()["target"], server.Url("/login"));
+
+  // --curl sends the same, and prints a password from elsewhere only when asked.
+  const ToolResult refused = RunTool("--user-env bob:PELMET_TEST_SECRET " + server.Url("/login") + " --form 1 --curl",
+                                     "2>&1", "PELMET_TEST_SECRET=s3cret ");
+  EXPECT_EQ(refused.status, 2) << refused.out;
+  const ToolResult command = RunTool("--user bob:s3cret -H 'X-Test: one' " + server.Url("/login") + " --form 1 --curl");
+  ASSERT_EQ(command.out.rfind("curl ", 0), 0u) << command.out;
+  std::unique_ptr<FILE, int (*)(FILE*)> shell(popen(command.out.c_str(), "r"), pclose);
+  char sink[4096];
+  while (std::fread(sink, 1, sizeof sink, shell.get()) > 0) {
+  }
+  ASSERT_EQ(pclose(shell.release()), 0) << command.out;
+  const json records = server.Records();
+  const json& post = records[records.size() - 2];  // before the GET its 303 asks for
+  EXPECT_EQ(post["target"], "/dologin");
+  EXPECT_EQ(HeaderOf(post, "authorization"), "Basic Ym9iOnMzY3JldA==");
+  EXPECT_EQ(HeaderOf(post, "x-test"), "one");
+}
+
+// -v shows the exchange on standard error, the credentials ***; -i puts
+// the answer's status line and headers before the body --output saves.
+TEST_F(ToolWeb, VerboseShowsTheExchangeAndIncludeTheHeaders) {
+  const ToolResult verbose = RunTool("-v --user bob:s3cret " + server.Url("/login") + " --output /dev/null");
+  EXPECT_EQ(verbose.status, 0) << verbose.out;
+  EXPECT_NE(verbose.out.find("> GET /login HTTP/1.1\n"), std::string::npos) << verbose.out;
+  EXPECT_NE(verbose.out.find("> Authorization: Basic ***\n"), std::string::npos) << verbose.out;
+  EXPECT_NE(verbose.out.find("< HTTP/1.1 200 OK\n"), std::string::npos) << verbose.out;
+  EXPECT_NE(verbose.out.find("< Set-Cookie: session=abc123; Path=/\n"), std::string::npos) << verbose.out;
+  EXPECT_EQ(verbose.out.find("s3cret"), std::string::npos) << verbose.out;
+  EXPECT_EQ(verbose.out.find("Ym9i"), std::string::npos) << verbose.out;
+
+  const ToolResult included = RunTool("-i " + server.Url("/status/404") + " --output -", "2>/dev/null");
+  EXPECT_EQ(included.status, 4);
+  EXPECT_EQ(included.out.rfind("HTTP/1.1 404 ", 0), 0u) << included.out;
+  EXPECT_TRUE(included.out.ends_with("\r\n\r\nnot here")) << included.out;
+}
+
+// A cookie jar that cannot be written fails the run with the system's
+// reason, instead of losing the session without a word.
+TEST_F(ToolWeb, ACookieJarThatCannotBeWrittenIsAnError) {
+  const ToolResult got = RunTool("--cookie-jar /nonexistent-folder/jar.txt " + server.Url("/login"), "2>&1 >/dev/null");
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "pelmet: cannot write the cookie jar /nonexistent-folder/jar.txt: No such file or directory\n");
+}
+
 }  // namespace

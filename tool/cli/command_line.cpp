@@ -222,6 +222,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::optional<std::string> timeout;
   option("--timeout", timeout);
   flag("--insecure", options.insecure);
+  CLI::Option* headerOption = repeated("--header");
+  std::optional<std::string> user, userEnv, userFile;
+  option("--user", user);
+  option("--user-env", userEnv);
+  option("--user-file", userFile);
+  option("--proxy", options.proxy);
+  flag("--verbose", options.verbose);
+  flag("--include", options.include);
   flag("--bash-completion", completion);
   for (const OptionSpec& spec : OptionTable())
     if (!app.get_option_no_throw(std::string(LongName(spec))))
@@ -282,10 +290,32 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
       throw UsageError("standard input cannot be both a page and a --set-file value");
   options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
+  for (const std::string& line : headerOption->results()) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0 || line.find_first_of("\r\n") != std::string::npos)
+      throw UsageError("--header needs a line \"Name: value\", got " + QuotedArgument(line));
+    options.headers.push_back(line);
+  }
+  const std::pair<const std::optional<std::string>*, const char*> users[] = {
+      {&user, "--user"}, {&userEnv, "--user-env"}, {&userFile, "--user-file"}};
+  for (const auto& [given, name] : users) {
+    if (!*given) continue;
+    if (options.user) throw UsageError("--user, --user-env and --user-file exclude each other");
+    if ((*given)->find(':') == std::string::npos || (*given)->front() == ':')
+      throw UsageError(std::string(name) + " needs " + std::string(OptionNamed(name).argument) + ", got " +
+                       (given == &user ? std::string("a value without \":\"") : QuotedArgument(**given)));
+    options.user = **given;
+    if (given == &userFile && options.user->ends_with(":-") &&
+        (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
+      throw UsageError("standard input cannot be both a page and the --user-file password");
+    if (given == &userEnv) options.userSecret = SecretSource::Environment;
+    if (given == &userFile) options.userSecret = SecretSource::File;
+  }
+  if (options.include && !options.output) throw UsageError("--include puts the headers before what --output saves");
   // A command that sends "***" would log in with the wrong password.
-  if (options.curl && !options.showSecrets && !options.secretsToRead.empty())
-    throw UsageError("--curl would print --set-env and --set-file values as ***, and its command would send that; "
-                     "--show-secrets prints them as they are");
+  if (options.curl && !options.showSecrets && (!options.secretsToRead.empty() || options.userSecret))
+    throw UsageError("--curl would print --set-env, --set-file, --user-env and --user-file values as ***, and its "
+                     "command would send that; --show-secrets prints them as they are");
   if (options.rules == Rules::Browser && options.codePage)
     throw UsageError("--codepage takes --rules component: a browser sends in the page's encoding");
   for (const std::string& attach : attachOption->results()) {

@@ -97,6 +97,14 @@ struct Options {
   std::optional<std::string> output;     // the fetched or answered body goes here, "-" for standard output
   std::chrono::milliseconds timeout{30'000};  // the most a request may take
   bool insecure = false;                    // https without checking certificates
+  std::vector<std::string> headers;         // -H: "Name: value" lines for every request
+  // -u: NAME:PASSWORD for basic authentication; with `userSecret`, NAME:
+  // and where the password is still to be read from (ReadSecretValues).
+  std::optional<std::string> user;
+  std::optional<SecretSource> userSecret;
+  std::optional<std::string> proxy;         // --proxy
+  bool verbose = false;                     // -v: the exchange on standard error
+  bool include = false;                     // -i: --output saves the answer's headers too
   bool quiet = false;                       // no warnings on standard error
 
   bool Json() const noexcept { return layout != OutputLayout::Readable && layout != OutputLayout::ReadableEach; }

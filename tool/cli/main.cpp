@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "cli/exit_status.hpp"
 #include "cli/secret_values.hpp"
 #include "http/page_sending.hpp"
 #include "io/ordered_parallel.hpp"
@@ -77,8 +78,7 @@ constexpr std::chrono::milliseconds kAloneFor{1};
 // that cannot be made), 3 no answer from the network, 4 and 5 an answer
 // of 4xx and 5xx; the other pages are described all the same, and the run
 // ends with the highest status of its pages.
-int Run(const Options& options) {
-  pelmet::tool::HttpSession session({options.cookieJar, options.timeout, options.insecure});
+int RunOn(const Options& options, pelmet::tool::HttpSession& session) {
   if (options.submit || options.curl || options.output) {
     PageWork page = pelmet::tool::SendPage(options, session);
     if (!options.quiet && !page.warning.empty()) std::fprintf(stderr, "pelmet: %s\n", page.warning.c_str());
@@ -166,6 +166,23 @@ int Run(const Options& options) {
   };
   const std::size_t mostGroups = pages.MostNames() / kPagesPerGroup + 1;
   pelmet::tool::MakeInOrderFrom(nextGroup, mostGroups, threads, groupsAhead, describeGroup, writeGroup, kAloneFor);
+  return status;
+}
+
+// The run, and then its cookies saved to the jar: a jar that cannot be
+// written fails the run (status 1 at least), or the session would be lost
+// without a word.
+int Run(const Options& options) {
+  pelmet::tool::HttpSession session({options.cookieJar, options.timeout, options.insecure, options.headers, options.user,
+                                     options.proxy, options.verbose, options.showSecrets});
+  int status = RunOn(options, session);
+  try {
+    session.SaveCookies();
+  } catch (const std::runtime_error& error) {
+    FlushOutput();
+    std::fprintf(stderr, "pelmet: %s\n", error.what());
+    status = std::max(status, pelmet::tool::kSaveFailed);
+  }
   return status;
 }
 

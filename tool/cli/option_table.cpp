@@ -53,6 +53,16 @@ constexpr OptionSpec kOptions[] = {
     {"--cookie-jar", "FILE", Send, "Read cookies from FILE before the first request and save them after the last",
      Completion::Files},
 
+    {"-H,--header", "LINE", Web, "Send this header line (\"Name: value\") with every request (again for more)"},
+    {"-u,--user", "NAME:PASSWORD", Web, "Log in with basic authentication; the password is shown as ***"},
+    {"--user-env", "NAME:VARIABLE", Web, "As --user, the password an environment variable's value"},
+    {"--user-file", "NAME:PATH", Web,
+     "As --user, the password a file's contents (- standard input; one line break at the end dropped)"},
+    {"--proxy", "URL", Web, "Send requests through this proxy (by default as the http_proxy, https_proxy and "
+                            "no_proxy variables say)"},
+    {"-v,--verbose", "", Web, "Show the exchange on standard error: each request's lines, each answer's status "
+                              "and headers, the redirects followed"},
+    {"-i,--include", "", Web, "With --output: the answer's status line and headers before its body"},
     {"--timeout", "SECONDS", Web, "Give up on a request not done in SECONDS, redirects and all (default 30)"},
     {"--insecure", "", Web, "Read https pages without checking the certificate: unsafe, anyone on the way may read "
                             "and change them"},

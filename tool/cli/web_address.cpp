@@ -1,5 +1,7 @@
 #include "cli/web_address.hpp"
 
+#include <algorithm>
+
 #include "text/ascii.hpp"
 
 namespace pelmet::tool {
@@ -24,6 +26,17 @@ bool LooksLikeOtherAddress(std::string_view name) noexcept {
   std::size_t digits = 0;
   while (digits < after.size() && isDigit(after[digits])) ++digits;
   return digits > 0 && (digits == after.size() || after[digits] == '/');
+}
+
+std::string RefererOf(std::string_view pageAddress) {
+  std::string_view address = pageAddress.substr(0, pageAddress.find('#'));
+  const std::size_t slashes = address.find("//");
+  if (slashes == std::string_view::npos) return std::string(address);
+  const std::size_t authority = slashes + 2;
+  const std::size_t authorityEnd = std::min(address.find_first_of("/?", authority), address.size());
+  const std::size_t at = address.substr(authority, authorityEnd - authority).rfind('@');
+  if (at == std::string_view::npos) return std::string(address);
+  return std::string(address.substr(0, authority)) + std::string(address.substr(authority + at + 1));
 }
 
 }  // namespace pelmet::tool

@@ -124,18 +124,21 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + '\'';
 }
 
-std::string CurlCommand(const WebRequest& request, const std::optional<std::string>& cookieJar,
-                        const std::string& cookies, bool insecure) {
+std::string CurlCommand(const WebRequest& request, const SessionSettings& settings, const std::string& cookies) {
+  const std::optional<std::string>& cookieJar = settings.cookieJar;
   // --globoff: brackets and braces in the URL are the URL's own;
   // --compressed: the tool asks for compressed answers too.
   std::string command = "curl --silent --show-error --globoff --location --max-redirs 20 --compressed --user-agent " +
                         ShellQuoted(UserAgent());
-  if (insecure) command += " --insecure";
+  if (settings.insecure) command += " --insecure";
+  if (settings.proxy) command += " --proxy " + ShellQuoted(*settings.proxy);
+  if (settings.user) command += " --user " + ShellQuoted(*settings.user);
   if (!request.referer.empty()) command += " --referer " + ShellQuoted(request.referer);
   if (cookieJar)
     command += " --cookie " + ShellQuoted(*cookieJar) + " --cookie-jar " + ShellQuoted(*cookieJar);
   else if (!cookies.empty())  // "=" in it: curl takes it as the cookies, not as a file
     command += " --cookie " + ShellQuoted(cookies);
+  for (const std::string& line : settings.headers) command += " --header " + ShellQuoted(line);
   for (const std::string& line : request.headers) command += " --header " + ShellQuoted(line);
   if (!request.body) return command + " --url " + ShellQuoted(request.url) + '\n';
   if (const std::optional<std::string> bytes = ArgumentBody(*request.body))

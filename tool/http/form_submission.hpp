@@ -26,12 +26,12 @@ class SubmitError : public std::runtime_error {
 WebRequest FormWebRequest(HTMLForm& form, const std::string& base, const std::string& referer);
 
 // One curl command line, shell-quoted, that sends `request` as the tool
-// does: the same user agent, redirects followed the same way, and cookies
-// read from and saved to `cookieJar` when there is one, else `cookies` (a
-// Cookie header's value, the run's cookies for the address) sent;
-// `insecure` as --insecure. Ends with LF.
-std::string CurlCommand(const WebRequest& request, const std::optional<std::string>& cookieJar,
-                        const std::string& cookies, bool insecure = false);
+// does over a session of these `settings`: the same user agent, redirects
+// followed the same way, its header lines, user, proxy and --insecure, and
+// cookies read from and saved to its cookie jar when there is one, else
+// `cookies` (a Cookie header's value, the run's cookies for the address)
+// sent. Ends with LF.
+std::string CurlCommand(const WebRequest& request, const SessionSettings& settings, const std::string& cookies);
 
 // Text quoted for a POSIX shell: in apostrophes, each apostrophe as '\''.
 std::string ShellQuoted(const std::string& text);

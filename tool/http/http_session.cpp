@@ -1,12 +1,16 @@
 #include "http/http_session.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "http/body_stream.hpp"
 #include "http/failure_messages.hpp"
+#include "io/utf8.hpp"
+#include "output/readable_text.hpp"
 #include "text/ascii.hpp"
 
 namespace pelmet::tool {
@@ -30,6 +34,7 @@ struct Transfer {
   bool headersTooLarge = false;
   std::string location;  // that answer's Location, as sent
   curl_off_t declaredLength = -1;  // that answer's Content-Length, -1 for none
+  std::string headers;  // that answer's status line and header lines, as they came
 };
 
 // The body, decompressed; a page past kLargestBody stops the transfer
@@ -64,12 +69,14 @@ std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* tr
     to.headerBytes = 0;
     to.location.clear();
     to.declaredLength = -1;
+    to.headers.clear();
   }
   to.headerBytes += bytes;
   if (to.headerBytes > kLargestHeaders) {
     to.headersTooLarge = true;
     return 0;
   }
+  to.headers += line;
   auto valueAfter = [&](std::size_t nameSize) {
     std::string_view value = line.substr(nameSize);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -189,6 +196,39 @@ bool CookieFits(const std::vector<std::string_view>& fields, const UrlParts& url
   return domainFits && pathFits && (fields[3] != "TRUE" || url.secure);
 }
 
+// -v: the exchange on standard error as curl shows it, "> " before what is
+// sent, "< " before what came, "* " before libcurl's notes; text from the
+// server made harmless for the terminal, and the Authorization header's
+// credentials *** unless --show-secrets.
+int ShowExchange(CURL*, curl_infotype type, char* data, std::size_t size, void* settings) {
+  const char* mark = type == CURLINFO_TEXT         ? "* "
+                     : type == CURLINFO_HEADER_OUT ? "> "
+                     : type == CURLINFO_HEADER_IN  ? "< "
+                                                   : nullptr;
+  if (!mark) return 0;
+  const bool showSecrets = static_cast<const SessionSettings*>(settings)->showSecrets;
+  std::string_view text(data, size);
+  std::string shown;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    shown += mark;
+    if (!showSecrets && (StartsWithFoldingAscii<char>(line, "authorization:") ||
+                         StartsWithFoldingAscii<char>(line, "proxy-authorization:"))) {
+      const std::size_t scheme = line.find_first_not_of(' ', line.find(':') + 1);
+      const std::size_t credentials = line.find(' ', scheme);
+      shown += std::string(line.substr(0, credentials == std::string_view::npos ? line.size() : credentials)) + " ***";
+    } else {
+      shown += Readable(DecodeUtf8(std::string(line)));
+    }
+    shown += '\n';
+  }
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
+  return 0;
+}
+
 }  // namespace
 
 std::string UserAgent() { return std::string("pelmet/") + PELMET_VERSION; }
@@ -197,7 +237,7 @@ void HttpSession::HandleCloser::operator()(CURL* handle) const noexcept { Curl()
 
 HttpSession::HttpSession(SessionSettings settings) : settings_(std::move(settings)) {}
 
-HttpSession::~HttpSession() = default;  // closing the handle writes the cookie jar
+HttpSession::~HttpSession() = default;
 
 WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownUrl) {
   const CurlLibrary& curl = Curl();
@@ -207,9 +247,20 @@ WebResponse HttpSession::Send(const WebRequest& request, std::string_view shownU
     if (!handle_) throw NetworkError("cannot start libcurl");
     CURL* handle = handle_.get();
     // The cookie engine: "" keeps cookies for the run only.
+    // The jar is read here, and written by SaveCookies, which can say
+    // when it cannot be.
     const std::optional<std::string>& jar = settings_.cookieJar;
     Check(curl.easy_setopt(handle, CURLOPT_COOKIEFILE, jar ? jar->c_str() : ""));
-    if (jar) Check(curl.easy_setopt(handle, CURLOPT_COOKIEJAR, jar->c_str()));
+    if (settings_.user) {
+      Check(curl.easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)));
+      Check(curl.easy_setopt(handle, CURLOPT_USERPWD, settings_.user->c_str()));
+    }
+    if (settings_.proxy) Check(curl.easy_setopt(handle, CURLOPT_PROXY, settings_.proxy->c_str()));
+    if (settings_.verbose) {
+      Check(curl.easy_setopt(handle, CURLOPT_DEBUGFUNCTION, &ShowExchange));
+      Check(curl.easy_setopt(handle, CURLOPT_DEBUGDATA, &settings_));
+      Check(curl.easy_setopt(handle, CURLOPT_VERBOSE, 1L));
+    }
     Check(curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
     Check(curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     Check(curl.easy_setopt(handle, CURLOPT_USERAGENT, UserAgent().c_str()));
@@ -295,6 +346,7 @@ HttpSession::Hop HttpSession::Perform(const WebRequest& request, std::string_vie
     static_cast<void>(headers.release());
     headers.reset(longer);
   };
+  for (const std::string& line : settings_.headers) add(line.c_str());
   for (const std::string& line : request.headers) add(line.c_str());
   // Browsers send a body straight after the header lines: no "Expect:
   // 100-continue", which libcurl adds to a body of more than 1 MiB and a
@@ -362,6 +414,7 @@ HttpSession::Hop HttpSession::Perform(const WebRequest& request, std::string_vie
   if (stopped && curl.easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
     hop.redirect = redirect;
   hop.location = std::move(transfer.location);
+  response.headers = std::move(transfer.headers);
   return hop;
 }
 
@@ -387,6 +440,25 @@ std::string HttpSession::CookiesFor(std::string_view url) {
     header += std::string(fields[5]) + '=' + std::string(fields[6]);
   }
   return header;
+}
+
+void HttpSession::SaveCookies() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!handle_ || !settings_.cookieJar) return;
+  const CurlLibrary& curl = Curl();
+  curl_slist* list = nullptr;
+  if (curl.easy_getinfo(handle_.get(), CURLINFO_COOKIELIST, &list) != CURLE_OK) list = nullptr;
+  const std::unique_ptr<curl_slist, SlistFree> cookies(list);
+  // Each item is a line of the Netscape format already, "#HttpOnly_" and all.
+  std::string file = "# Netscape HTTP Cookie File\n# Written by pelmet; curl reads it with --cookie.\n\n";
+  for (const curl_slist* item = cookies.get(); item; item = item->next) (file += item->data) += '\n';
+  const std::string& path = *settings_.cookieJar;
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+  bool written = out && std::fwrite(file.data(), 1, file.size(), out.get()) == file.size();
+  written = written && std::fclose(out.release()) == 0;
+  if (!written)
+    throw std::runtime_error("cannot write the cookie jar " + path + ": " + std::strerror(errno ? errno : EIO));
 }
 
 }  // namespace pelmet::tool

@@ -35,6 +35,11 @@ struct SessionSettings {
   std::chrono::milliseconds timeout{30'000};
   // HTTPS without checking the server's certificate: explicit and unsafe.
   bool insecure = false;
+  std::vector<std::string> headers;  // "Name: value" lines sent with every request
+  std::optional<std::string> user;   // NAME:PASSWORD for basic authentication
+  std::optional<std::string> proxy;  // else libcurl's reading of the http_proxy variables
+  bool verbose = false;              // the exchange on standard error
+  bool showSecrets = false;          // the verbose exchange shows Authorization as it is
 };
 
 struct WebRequest {
@@ -50,6 +55,7 @@ struct WebResponse {
   long status = 0;
   std::string url;  // after the redirects
   std::string contentType;
+  std::string headers;  // the status line and header lines as they came, the blank line after them too
   std::string body;
 };
 
@@ -76,6 +82,13 @@ class HttpSession {
   // The cookies this run holds for `url` ("a=1; b=2"), as a Cookie header
   // sends them; empty when it holds none or has fetched nothing.
   std::string CookiesFor(std::string_view url);
+
+  // Writes the cookies of the run to the cookie jar, when the run has one
+  // and has sent a request, in the Netscape format curl reads. Throws
+  // std::runtime_error naming the file and the system's reason.
+  void SaveCookies();
+
+  const SessionSettings& Settings() const noexcept { return settings_; }
 
  private:
   struct HandleCloser {

@@ -44,11 +44,10 @@ WebResponse Send(HttpSession& session, const WebRequest& request, const std::str
   }
 }
 
-// The page's --form block as the request that sends it (`shown`: secrets
-// as output shows them). `warning`, when given, gets ChooseForm's.
-WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool shown,
-                         std::string* warning = nullptr) {
-  if (options.rules == Rules::Browser) return BrowserFormWebRequest(page, options, shown, warning);
+// The page's --form block read by the component's rules as the request
+// that sends it (`shown`: secrets as output shows them). `warning`, when
+// given, gets ChooseForm's.
+WebRequest ComponentFormWebRequest(const LoadedPage& page, const Options& options, bool shown, std::string* warning) {
   const std::vector<TextView> blocks = FindFormBlocks(page.text);
   const unsigned codePage = options.codePage ? options.codePage : QueryCodePage(page.encoding);
   std::variant<ChosenForm, std::string> chosen =
@@ -68,6 +67,15 @@ WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool sh
   }
 }
 
+// The page's --form form as the request that sends it, by the run's rules.
+WebRequest ChosenRequest(const LoadedPage& page, const Options& options, bool shown,
+                         std::string* warning = nullptr) {
+  WebRequest request = options.rules == Rules::Browser ? BrowserFormWebRequest(page, options, shown, warning)
+                                                       : ComponentFormWebRequest(page, options, shown, warning);
+  request.referer = RefererOf(request.referer);
+  return request;
+}
+
 PageWork Sent(const Options& options, HttpSession& session, std::string& warning) {
   const std::string& name = options.files.front();
   LoadedPage page = LoadPage(name, options, session);
@@ -76,8 +84,7 @@ PageWork Sent(const Options& options, HttpSession& session, std::string& warning
   if (options.curl) {
     PageWork work;
     work.name = name;
-    work.output = CurlCommand(shown, options.cookieJar, options.cookieJar ? std::string() : session.CookiesFor(shown.url),
-                              options.insecure);
+    work.output = CurlCommand(shown, session.Settings(), options.cookieJar ? std::string() : session.CookiesFor(shown.url));
     return work;
   }
   const WebRequest request = ChosenRequest(page, options, false);
@@ -100,7 +107,7 @@ PageWork Sent(const Options& options, HttpSession& session, std::string& warning
   PageWork work;
   if (options.output) {
     work.name = response.url;
-    Save(response.body, *options.output, work);
+    Save(options.include ? response.headers + response.body : response.body, *options.output, work);
   } else {
     std::string url = response.url;
     work = DescribeLoadedPage(std::move(url), DecodeResponse(std::move(response), answer), answer);
@@ -123,7 +130,8 @@ PageWork SendPage(const Options& options, HttpSession& session) {
       const std::optional<PageError> failed = StatusError(response);
       PageWork work;
       work.name = name;
-      Save(response.body, *options.output, work);  // whatever the status, as curl saves it
+      // whatever the status, as curl saves it
+      Save(options.include ? response.headers + response.body : response.body, *options.output, work);
       if (failed) {
         work.error = failed->what();
         work.status = failed->Status();
