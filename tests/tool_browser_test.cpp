@@ -197,4 +197,33 @@ TEST(ToolBrowserSending, AttachmentsThatCannotBeAreRefused) {
   }
 }
 
+// --data adds fields the form does not have, after its own; --action sends
+// the form elsewhere, over the submitter's formaction too; --query prints
+// the query alone. By both rules.
+TEST(ToolBrowser, DataActionAndQuery) {
+  const std::string page = WriteTempPage(
+      "data_action.html", "<form action=/a method=post><input name=q value=\"a b\">"
+                          "<input type=submit name=go value=Go formaction=/b></form>");
+  const struct {
+    const char* options;
+    const char* expected;
+  } cases[] = {
+      {"--form 1 --data x=1 --data 'y=\xC3\xA9 z'", "POST http://h/b | q=a+b&go=Go&x=1&y=%C3%A9+z"},
+      {"--form 1 --action /elsewhere", "POST http://h/elsewhere | q=a+b&go=Go"},
+      {"--form 1 --press none --action 'http://other.example/x?k=1'", "POST http://other.example/x?k=1 | q=a+b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    EXPECT_EQ(RequestOf(page, c.options), c.expected);
+  }
+  EXPECT_EQ(RunTool("--form 1 --data x=1 --query " + page).out, "q=a+b&go=Go&x=1\n");
+  EXPECT_EQ(RunTool("--rules component --form 1 --data x=1 --query " + page).out, "q=a%20b&x=1\n");
+  const auto component = RunTool("--rules component --form 1 --action /elsewhere --base http://h/p " + page);
+  EXPECT_NE(component.out.find("\nPOST /elsewhere\n"), std::string::npos) << component.out;
+  for (const char* wrong : {"--data x=1", "--query", "--action /x", "--form 1 --query --json", "--form 1 --data x"}) {
+    const auto result = RunTool(std::string(wrong) + ' ' + page);
+    EXPECT_EQ(result.status, 2) << wrong << ": " << result.out;
+  }
+}
+
 }  // namespace

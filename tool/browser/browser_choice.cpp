@@ -52,6 +52,16 @@ std::variant<ChosenBrowserForm, std::string> ChooseBrowserForm(const BrowserPage
     chosen.submission.files.push_back(
         {DecodeUtf8(name), FormFile{DecodeUtf8(file.filename().string()), TypeOfFileName(file.filename().string()), path}});
   }
+  // --data: fields the form does not have, sent after its own as hidden
+  // inputs at its end would be.
+  for (const auto& [name, value] : options.extraFields) {
+    BrowserControl field;
+    field.tag = u"input";
+    field.type = u"hidden";
+    field.name = name;
+    field.value = value;
+    chosen.form.controls.push_back(std::move(field));
+  }
   std::variant<Submitter, std::string> submitter = ChooseSubmitter(chosen.form, options.press);
   if (std::string* refusal = std::get_if<std::string>(&submitter)) {
     if (options.press) return *refusal;
@@ -60,6 +70,13 @@ std::variant<ChosenBrowserForm, std::string> ChooseBrowserForm(const BrowserPage
   } else {
     chosen.submission.submitter = std::get<Submitter>(submitter).control;
     chosen.how = std::move(std::get<Submitter>(submitter).how);
+  }
+  // --action: the address the form goes to, over the submitter's formaction too.
+  if (options.action) {
+    const Text action = DecodeUtf8(*options.action);
+    chosen.form.action = action;
+    for (BrowserControl& control : chosen.form.controls)
+      if (control.formAction) control.formAction = action;
   }
   return chosen;
 }

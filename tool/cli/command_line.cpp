@@ -189,6 +189,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   flag("--quiet", options.quiet);
   option("--press", options.press);
   CLI::Option* attachOption = repeated("--attach");
+  CLI::Option* dataOption = repeated("--data");
+  option("--action", options.action);
+  flag("--query", options.queryOnly);
   std::optional<std::string> form;
   CLI::Option* formOption = option("--form", form);
   std::optional<std::string> formName;
@@ -290,6 +293,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
       throw UsageError("standard input cannot be both a page and a --set-file value");
   options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
+  for (const std::string& data : dataOption->results()) {
+    const FillStep field = NameAndValue(FillStep::Kind::Set, "--data", data);
+    options.extraFields.emplace_back(field.name, field.value);
+  }
+  for (const auto& [given, name] :
+       {std::pair{!options.extraFields.empty(), "--data"}, std::pair{options.action.has_value(), "--action"},
+        std::pair{options.queryOnly, "--query"}})
+    if (given && !options.form) throw UsageError(std::string(name) + " requires --form");
+  if (options.queryOnly && (options.Json() || options.submit || options.curl))
+    throw UsageError("--query prints the query alone, without --json, --jsonl, --submit or --curl");
   for (const std::string& line : headerOption->results()) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0 || line.find_first_of("\r\n") != std::string::npos)

@@ -77,6 +77,9 @@ struct Options {
   Rules rules = Rules::Browser;
   std::optional<std::string> press;      // --press: the submit button that sends the --form form
   std::vector<std::pair<std::string, std::string>> attachments;  // --attach NAME=PATH, in order
+  std::vector<std::pair<Text, Text>> extraFields;  // --data NAME=VALUE, sent after the form's own
+  std::optional<std::string> action;               // --action: where the form goes instead
+  bool queryOnly = false;                          // --query: print the form's query alone
   std::vector<std::string> files;         // "-" for standard input
   std::optional<std::string> filesFrom;  // a list of pages, one a line; "-" for standard input
   bool warc = false;  // --warc: the files (and the list's) are web archives, whose response records are the pages

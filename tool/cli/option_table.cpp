@@ -40,12 +40,15 @@ constexpr OptionSpec kOptions[] = {
      "Select an option of a list (by value, else text), a radio button or a checkbox of that value"},
     {"--deselect", "NAME=VALUE", Form, "Unselect an option of a list, or a checkbox of that value"},
     {"--attach", "NAME=PATH", Form, "Choose the file at PATH for the file control NAME (again for more files)"},
+    {"--data", "NAME=VALUE", Form, "Send NAME=VALUE too, after the form's own fields (again for more)"},
     {"--press", "N|NAME|NAME=VALUE|none", Form,
      "Send by this submit button: its number (from 1), NAME, NAME=VALUE, or none; by default as pressing Enter "
      "in a field"},
 
     {"--submit", "", Send, "Send the form's request and describe the page that answers"},
     {"--curl", "", Send, "Print the curl command that sends the form's request, instead of sending it"},
+    {"--query", "", Send, "Print only the form's query: its fields url-encoded, as a GET sends them"},
+    {"--action", "URL", Send, "Send the form to this address instead of its action"},
     {"--show-secrets", "", Send, "Show --set-env and --set-file values instead of ***"},
     {"--base", "URL", Send, "The address a page file came from, for its actions and the Referer"},
     {"--output", "FILE", Send,

@@ -7,7 +7,9 @@
 #include "forms/block_verdict.hpp"
 #include "forms/code_page_check.hpp"
 #include "forms/form_filling.hpp"
+#include "io/utf8.hpp"
 #include "output/readable_text.hpp"
+#include "pelmet/html_form_element.hpp"
 #include "pages/page_loading.hpp"
 
 namespace pelmet::tool {
@@ -64,6 +66,10 @@ std::variant<ChosenForm, std::string> ChooseForm(const std::vector<TextView>& bl
     } catch (const FillError& error) {
       return choice.Describe() + ": " + error.what();
     }
+    // --data: fields the form does not have, sent after its own.
+    for (const auto& [name, value] : options.extraFields)
+      read.form->FormElements()->Add(MakeRef<HTMLFormElement>(u"HIDDEN", name, value, 0, kFalse, kFalse, nullptr));
+    if (options.action) read.form->PutAction(DecodeUtf8(*options.action));
     if (warning && read.verdict.Accepted())
       *warning = JoinedWarnings(std::move(*warning), UnheldCharactersWarning(*read.form, options, codePage,
                                                                            "form " + std::to_string(i + 1)));

@@ -55,8 +55,8 @@ struct WebResponse {
   long status = 0;
   std::string url;  // after the redirects
   std::string contentType;
-  std::string headers;  // the status line and header lines as they came, the blank line after them too
   std::string body;
+  std::string headers;  // the status line and header lines as they came, the blank line after them too
 };
 
 // The user agent the tool sends, also on its curl command lines.

@@ -44,6 +44,10 @@ std::optional<std::string> DescribeChosenForm(const std::vector<TextView>& block
   std::variant<ChosenForm, std::string> chosen = ChooseForm(blocks, options, codePage, true, &warning);
   if (std::string* error = std::get_if<std::string>(&chosen)) return std::move(*error);
   ChosenForm& form = std::get<ChosenForm>(chosen);
+  if (options.queryOnly) {  // the query alone, in place of everything else
+    out = EncodeUtf8(form.read.form->Query()) + '\n';
+    return std::nullopt;
+  }
   FormDescriber describer(FormatOf(options));
   page.Form(out, describer.Describe(form.index, form.read.verdict, *form.read.form));
   return std::nullopt;
@@ -65,6 +69,11 @@ std::optional<std::string> DescribeBrowserForms(PageWork& work, TextView text, c
       return std::move(*error);
     }
     const ChosenBrowserForm& form = std::get<ChosenBrowserForm>(chosen);
+    if (options.queryOnly) {  // the query alone, in place of everything else
+      const Charset& encoding = FormEncoding(form.form, *work.encoding.charset);
+      out = UrlEncodedEntries(ConstructEntryList(form.form, form.submission, encoding), encoding) + '\n';
+      return std::nullopt;
+    }
     page.Form(out, DescribeBrowserForm(FormatOf(options), context, form.number, form.form, form.sends,
                                        form.submission, form.how));
   } else {
@@ -97,6 +106,7 @@ std::optional<std::string> Describe(PageWork& work, TextView text, const Options
       out.clear();
       return error;
     }
+    if (options.queryOnly) return std::nullopt;
   } else {
     DescribeEveryBlock(blocks, codePage, FormatOf(options), threads, [&](std::string_view description) {
       page.Form(out, description);

@@ -94,8 +94,8 @@ PageWork DescribeArchiveItem(ArchiveItem item, const Options& options) {
   const long status = response.status;
   // The page as if fetched from the record's address: its charset is the
   // transport's, and its address the base of its relative actions.
-  LoadedPage loaded = DecodeResponse({status, record.targetUri, std::move(response.contentType), std::move(response.body)},
-                                     options);
+  LoadedPage loaded =
+      DecodeResponse({status, record.targetUri, std::move(response.contentType), std::move(response.body), {}}, options);
   std::string warning = std::move(loaded.warning);
   loaded.warning.clear();
   PageWork page = DescribeLoadedPage(item.archive, std::move(loaded), options, RecordMembers(record, status));
