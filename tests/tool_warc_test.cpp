@@ -430,6 +430,18 @@ TEST(ToolWarcRecords, SeveralArchivesAndOneMissing) {
   std::remove(second.c_str());
 }
 
+// --quiet leaves the warnings out, and nothing else.
+TEST(ToolWarcRecords, QuietLeavesTheWarningsOut) {
+  const std::string archive = WriteTempPage("quiet.warc", Record("http://a.test/a", "hello") + Good("http://b.test/b"));
+  const WarcRun told = RunWarc("--warc " + archive);
+  const WarcRun quiet = RunWarc("--warc --quiet " + archive);
+  std::remove(archive.c_str());
+  EXPECT_EQ(told.errors.size(), 1u);
+  EXPECT_EQ(quiet.errors, std::vector<std::string>{});
+  EXPECT_EQ(quiet.forms, told.forms);
+  EXPECT_EQ(Described(quiet.forms), std::vector<std::string>{"http://b.test/b"});
+}
+
 TEST(ToolWarcRecords, OptionsThatCannotGoWithWarcAreUsageErrors) {
   const std::string help = "; see pelmet --help\n";
   const std::pair<std::string, std::string> cases[] = {
