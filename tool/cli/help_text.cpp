@@ -121,10 +121,7 @@ std::string BashCompletion() {
   std::string options, fileOptions, wordCases, valueOptions;
   for (const OptionSpec& spec : OptionTable()) {
     if (spec.names == "FILE" || spec.hidden) continue;
-    std::string_view names = spec.names;
-    while (!names.empty()) {
-      const std::size_t comma = names.find(',');
-      const std::string_view name = names.substr(0, comma);
+    ForEachName(spec, [&](std::string_view name) {
       AppendListed(options, name, ' ');
       if (spec.completion == Completion::Files) AppendListed(fileOptions, name, '|');
       if (spec.completion == Completion::None && !spec.argument.empty()) AppendListed(valueOptions, name, '|');
@@ -135,8 +132,7 @@ std::string BashCompletion() {
         wordCases += spec.words;
         wordCases += "' -- \"$cur\")); return ;;\n";
       }
-      names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
-    }
+    });
   }
   return "# bash completion for pelmet, made by pelmet --bash-completion from its\n"
          "# table of options.\n"

@@ -87,15 +87,9 @@ std::string_view LongName(const OptionSpec& spec) {
 bool NamesAnOption(std::string_view argument) {
   if (!argument.starts_with('-')) return false;
   const std::string_view name = argument.substr(0, argument.find('='));
-  for (const OptionSpec& spec : kOptions) {
-    std::string_view names = spec.names;
-    while (!names.empty()) {
-      const std::size_t comma = names.find(',');
-      if (names.substr(0, comma) == name) return true;
-      names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
-    }
-  }
-  return false;
+  bool named = false;
+  for (const OptionSpec& spec : kOptions) ForEachName(spec, [&](std::string_view each) { named = named || each == name; });
+  return named;
 }
 
 const OptionSpec& OptionNamed(std::string_view longName) {

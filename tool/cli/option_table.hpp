@@ -3,6 +3,7 @@
 // here, so that the three cannot drift apart.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ const OptionSpec& OptionNamed(std::string_view longName);
 
 // The option's long name ("--version" of "-V,--version").
 std::string_view LongName(const OptionSpec& spec);
+
+// Calls `visit` with each of the option's names ("-V", then "--version").
+template <class Visit>
+void ForEachName(const OptionSpec& spec, Visit visit) {
+  std::string_view names = spec.names;
+  while (!names.empty()) {
+    const std::size_t comma = names.find(',');
+    visit(names.substr(0, comma));
+    names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+  }
+}
 
 // Whether an argument is one of the options ("--form", "-q", "--json=x"),
 // the way a user who left out a value wrote the next option.
