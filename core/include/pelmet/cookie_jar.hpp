@@ -10,6 +10,7 @@
 // (http://localhost and http://127.0.0.1 are not).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
