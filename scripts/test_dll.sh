@@ -108,7 +108,7 @@ check_report() {  # check_report <name> <output file>
 assemble_suites() {  # assemble_suites <build dir>
   local suites="$root/$1/suites" suite
   mkdir -p "$suites"
-  for suite in forms.vbs hostile.vbs web.vbs web_hostile.vbs forms.js hostile.js web.js; do
+  for suite in forms.vbs hostile.vbs web.vbs web_hostile.vbs browser.vbs forms.js hostile.js web.js browser.js; do
     cat "$root/tests/dll/checks.${suite##*.}" "$root/tests/dll/$suite" >"$suites/$suite"
   done
 }
@@ -123,6 +123,25 @@ run_web_suite() {  # run_web_suite <build dir> <system folder>
       "$(windows_path "$root/$dir/suites/$script")" "$port" "$second_port"
   done
   run_checked web_client "$(windows_path "$root/$dir/pelmet_dll_web_client.exe")" "$port" "$second_port"
+  stop_web_server
+}
+
+# The web client's forms read and sent by browser rules (browser.js,
+# browser.vbs), each case of browser_cases.py held to what the tool sends
+# for the same page, form and button, byte for byte.
+run_browser_suite() {  # run_browser_suite <build dir> <system folder>
+  local dir=$1 system=$2
+  local port second_port work="$root/$dir/browser-cases"
+  start_web_server "$root/$dir" web_server.py 600 300 || { fail "web_server.py did not start"; return 0; }
+  if python3 "$root/tests/dll/browser_cases.py" "$native_tool" "$port" "$work" >"$work.log" 2>&1; then
+    run_checked browser.js "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/$dir/suites/browser.js")" \
+      "$port" "$(windows_path "$work/cases.jsonl")" "$(windows_path "$work/upload.txt")"
+    run_checked browser.vbs "C:\\windows\\$system\\cscript.exe" //nologo "$(windows_path "$root/$dir/suites/browser.vbs")" \
+      "$port" "$(windows_path "$work/upload.txt")"
+  else
+    cat "$work.log"
+    fail "the tool's requests for the browser cases could not be recorded"
+  fi
   stop_web_server
 }
 
@@ -195,6 +214,7 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   run_checked client "$(windows_path "$root/$dir/pelmet_dll_client.exe")" "$dll"
   run_checked apartments "$(windows_path "$root/$dir/pelmet_dll_apartments.exe")"
   run_web_suite "$dir" "$system"
+  run_browser_suite "$dir" "$system"
   run_hostile_web_suite "$dir" "$system"
   run_web_lifetime "$dir" "$dll"
   run_checked hostile "$(windows_path "$root/$dir/pelmet_dll_hostile.exe")" "$dll"
@@ -202,6 +222,17 @@ run_suite() {  # run_suite <build dir> <system folder of the script hosts> <Wine
   wineserver -k 2>/dev/null || true
   unset WINEPREFIX WINELOADER
 }
+
+# The tool, built natively, whose requests the browser suites compare with
+# the web client's; the code page suite builds it in the same place.
+native_tool="$root/build-win64/code-pages/tool-build/tool/pelmet"
+ensure_packages "${NATIVE_PACKAGES[@]}"
+if ! { cmake -S "$root" -B "${native_tool%/tool/pelmet}" -DCMAKE_BUILD_TYPE=Release -DPELMET_BUILD_TOOL=ON \
+         -DPELMET_BUILD_TESTS=OFF && cmake --build "${native_tool%/tool/pelmet}" -j 4 --target pelmet; } \
+       >"$root/build-win64/native-tool.log" 2>&1; then
+  tail -20 "$root/build-win64/native-tool.log"
+  fail "the tool for the browser suites did not build"
+fi
 
 run_suite build-win64 system32 "$wine64_loader"
 source "$root/scripts/lib/code_page_suite.sh"

@@ -1,5 +1,6 @@
 #include "web_client/web_client.hpp"
 
+#include "pelmet/browser_forms.hpp"
 #include "pelmet/char_references.hpp"
 #include "pelmet/charset_labels.hpp"
 #include "pelmet/error.hpp"
@@ -118,11 +119,41 @@ Text WebClient::Submit(HTMLForm& form) {
   return Fetch(std::move(request));
 }
 
+const std::shared_ptr<BrowserPageState>& WebClient::BrowserForms() {
+  if (!browserPage_)
+    browserPage_ = BrowserPageState::Read(responseText_, response_.url,
+                                          pageCodePage_ ? CharsetByCodePage(pageCodePage_) : nullptr);
+  return browserPage_;
+}
+
+Text WebClient::SubmitBrowserForm(const BrowserPageState& state, std::size_t form, const ButtonRequest& button) {
+  const BrowserForm& read = state.page.forms.at(form);
+  const BrowserControl* submitter = ChooseButton(read, button, state.url);
+  if (state.url.empty())
+    throw MakeWebError(WebError::FormNotSubmittable, "The form's page has no address to send it from", state.url);
+  BrowserRequest prepared = PrepareBrowserRequest(state.page, read, SubmissionOf(state, form, submitter), state.url,
+                                                  *state.encoding, NewMultipartBoundary());
+  if (prepared.method.empty())
+    throw MakeWebError(WebError::FormNotSubmittable, "The form's method (dialog) sends nothing", state.url);
+  WebRequest request;
+  request.method = prepared.method == "POST" ? u"POST" : u"GET";
+  request.url = std::move(prepared.url);
+  if (request.method == u"POST") {
+    request.headers = u"Content-Type: " + Text(prepared.contentType.begin(), prepared.contentType.end()) + Text(kLineEnd);
+    request.pieces = std::move(prepared.body);
+    // An empty body is still a body of length 0, sent as such.
+    if (request.pieces.empty()) request.pieces.push_back(BodyPiece{});
+  }
+  request.headers += u"Referer: " + state.url + Text(kLineEnd);
+  return Fetch(std::move(request));
+}
+
 Text WebClient::Fetch(WebRequest request) {
   WebResponse response = session_.Send(std::move(request));
   DecodedPage page = DecodePage(response.body, response.contentType);
   response_ = std::move(response);
   responseText_ = std::move(page.text);
+  browserPage_.reset();
   pageCodePage_ = page.codePage;
   url = response_.url;
   httpheader.clear();

@@ -2,9 +2,11 @@
 // page, the HTTP control's URL and httpheader, and the requests it sends.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "pelmet/html_form.hpp"
+#include "web_client/browser_page.hpp"
 #include "web_client/web_session.hpp"
 #include "platform/windows_code_page.hpp"
 
@@ -18,6 +20,12 @@ class WebClient {
   Text Submit(HTMLForm& form);
   // What URL and httpheader hold: GET when httpheader is empty, else POST.
   Text Send();
+
+  // The forms of the page last fetched, read by browser rules on first use
+  // and shared by the objects handed out until the next request.
+  const std::shared_ptr<BrowserPageState>& BrowserForms();
+  // Sends form `form` of `state` as a browser does with the button asked for.
+  Text SubmitBrowserForm(const BrowserPageState& state, std::size_t form, const ButtonRequest& button);
 
   Text url;         // the control's URL; after a request, the final URL
   Text httpheader;  // the control's header block; emptied by every request
@@ -41,6 +49,7 @@ class WebClient {
   WebSession session_;
   WebResponse response_;
   Text responseText_;
+  std::shared_ptr<BrowserPageState> browserPage_;
   unsigned pageCodePage_ = 0;  // the last response's, 0 before any
   unsigned codePage_ = 0;      // set by the client, 0 when not
 };

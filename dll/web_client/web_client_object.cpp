@@ -3,16 +3,34 @@
 
 #include <atomic>
 
+#include "com/conversions.hpp"
 #include "com/dispatch.hpp"
 #include "com/errors.hpp"
 #include "com/implements.hpp"
 #include "html_form/peer.hpp"
 #include "module.hpp"
+#include "web_client/browser_objects.hpp"
 #include "web_client/web_client.hpp"
 
 namespace pelmet::dll {
 
 namespace {
+
+constexpr DISPID kSubmit = 2;
+constexpr DISPID kSubmitPressing = 17;
+
+// The button a script names for Submit's second argument.
+ButtonRequest ButtonOf(const VARIANT& given) {
+  if (Missing(given)) return {};
+  Variant value;
+  ThrowIfFailed(VariantCopyInd(value.get(), const_cast<VARIANT*>(&given)));
+  if (Missing(*value.get())) return {};
+  if (value->vt == VT_BSTR) return {ButtonRequest::Kind::Text, 0, ToText(value->bstrVal)};
+  Variant number;
+  ThrowIfFailed(VariantChangeType(number.get(), value.get(), 0, VT_I4));
+  if (number->lVal == 0) return {ButtonRequest::Kind::None, 0, {}};
+  return {ButtonRequest::Kind::Number, number->lVal, {}};
+}
 
 class WebClientObject final : public Implements<WebClientObject, ::_WebClient, ISupportErrorInfo> {
  public:
@@ -39,6 +57,10 @@ class WebClientObject final : public Implements<WebClientObject, ::_WebClient, I
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override {
+    // Submit(Form, Button) for scripts: the interface's Submit keeps its one
+    // argument for the clients built against it, and the call with two is
+    // SubmitPressing's.
+    if (id == kSubmit && params && params->cArgs == 2 && params->cNamedArgs == 0) id = kSubmitPressing;
     return DispatchInvoke(IID__WebClient, static_cast<::_WebClient*>(this), id, flags, params, result,
                           excepInfo, argErr);
   }
@@ -51,9 +73,31 @@ class WebClientObject final : public Implements<WebClientObject, ::_WebClient, I
   }
   HRESULT STDMETHODCALLTYPE Submit(IDispatch* form, BSTR* out) override {
     return GetText(out, [&] {
+      if (const std::optional<BrowserFormRef> browser = BrowserFormOf(form))
+        return client_.SubmitBrowserForm(*browser->state, browser->form, ButtonRequest{});
       const auto own = RefCast<HTMLForm>(CoreOf(form));
       if (!own) throw form ? AutomationError::TypeMismatch() : AutomationError::ObjectVariableNotSet();
       return client_.Submit(*own);
+    });
+  }
+  HRESULT STDMETHODCALLTYPE SubmitPressing(IDispatch* form, VARIANT button, BSTR* out) override {
+    return GetText(out, [&] {
+      const std::optional<BrowserFormRef> browser = BrowserFormOf(form);
+      if (!browser) throw form ? AutomationError::TypeMismatch() : AutomationError::ObjectVariableNotSet();
+      return client_.SubmitBrowserForm(*browser->state, browser->form, ButtonOf(button));
+    });
+  }
+  HRESULT STDMETHODCALLTYPE get_Forms(::BrowserList** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return Call([&] { *out = NewBrowserFormList(client_.BrowserForms()).As<::BrowserList>().detach(); });
+  }
+  HRESULT STDMETHODCALLTYPE Form(VARIANT index, ::BrowserForm** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return Call([&] {
+      const std::shared_ptr<BrowserPageState>& state = client_.BrowserForms();
+      *out = NewBrowserForm(state, FormIndexOf(state->page, index)).As<::BrowserForm>().detach();
     });
   }
   HRESULT STDMETHODCALLTYPE Send(BSTR* out) override {

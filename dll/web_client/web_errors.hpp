@@ -20,6 +20,7 @@ enum class WebError {
   Network = 31008,         // any other failure of the connection or the answer
   FormNotSubmittable = 31009,
   ResponseTooLarge = 31010,  // a body above kMaxResponseBytes (web_client/web_session.hpp)
+  FileUnreadable = 31011,    // a file to upload cannot be read, or changed while it was sent
 };
 
 // "<what>: <url>" plus the detail when there is one, as an automation error.

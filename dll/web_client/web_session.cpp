@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/ascii.hpp"
 #include "text/percent_encoding.hpp"
@@ -243,6 +244,8 @@ struct Exchange {
   // Gives each wait the time left; fails once there is none.
   void LimitWaits(HINTERNET req, TextView url) const;
   void CheckDeadline(TextView url) const;
+  void SendPieces(HINTERNET req, TextView url) const;
+  void Write(HINTERNET req, TextView url, const char* data, std::size_t size) const;
   void ReadBody(HINTERNET req, TextView url, bool decompressing);
 };
 
@@ -264,6 +267,94 @@ void Exchange::LimitWaits(HINTERNET req, TextView url) const {
   DWORD responseMs = static_cast<DWORD>(ms);
   // Not every implementation knows this one; the receive timeout then stands in.
   WinHttpSetOption(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseMs, sizeof responseMs);
+}
+
+// Uploads are read a buffer at a time: memory stays the same whatever their size.
+constexpr std::size_t kUploadBuffer = 64 * 1024;
+
+struct CloseFile {
+  void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+using FileHandle = std::unique_ptr<void, CloseFile>;
+
+std::wstring WidePath(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), units);
+  return out;
+}
+
+[[noreturn]] void ThrowFileError(const char* what, const std::string& path, TextView url, DWORD code = 0) {
+  std::string detail = path;
+  if (code) detail += ", Windows error " + std::to_string(code);
+  throw MakeWebError(WebError::FileUnreadable, what, url, detail);
+}
+
+void Exchange::Write(HINTERNET req, TextView url, const char* data, std::size_t size) const {
+  while (size > 0) {
+    DWORD written = 0;
+    LimitWaits(req, url);
+    Require(WinHttpWriteData(req, data, static_cast<DWORD>(std::min(size, kUploadBuffer)), &written), url);
+    CheckDeadline(url);
+    if (written == 0) throw MakeWebError(WebError::Network, "The connection took no more of the request's body", url);
+    data += written;
+    size -= written;
+  }
+}
+
+// The body's length is measured from the pieces first (files opened and
+// held), then each piece is written in turn; a file that is shorter or
+// longer by then stops the request rather than send a body of another length.
+void Exchange::SendPieces(HINTERNET req, TextView url) const {
+  struct Opened {
+    FileHandle handle;
+    std::uint64_t size = 0;
+  };
+  std::vector<Opened> files;
+  std::uint64_t total = 0;
+  for (const BodyPiece& piece : request.pieces) {
+    if (piece.filePath.empty()) {
+      total += piece.bytes.size();
+      continue;
+    }
+    HANDLE handle = CreateFileW(WidePath(piece.filePath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowFileError("A file to upload cannot be opened", piece.filePath, url, GetLastError());
+    Opened opened{FileHandle(handle)};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size)) ThrowFileError("A file to upload cannot be measured", piece.filePath, url, GetLastError());
+    opened.size = static_cast<std::uint64_t>(size.QuadPart);
+    total += opened.size;
+    files.push_back(std::move(opened));
+  }
+  if (total > 0xFFFFFFFFu)
+    throw MakeWebError(WebError::FileUnreadable, "The request's body is larger than 4 GiB", url);
+  const auto length = static_cast<DWORD>(total);
+  LimitWaits(req, url);
+  Require(WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, length, 0), url);
+  std::vector<char> buffer(kUploadBuffer);
+  std::size_t next = 0;
+  for (const BodyPiece& piece : request.pieces) {
+    if (piece.filePath.empty()) {
+      Write(req, url, piece.bytes.data(), piece.bytes.size());
+      continue;
+    }
+    Opened& file = files[next++];
+    for (std::uint64_t left = file.size; left > 0;) {
+      DWORD read = 0;
+      const auto want = static_cast<DWORD>(std::min<std::uint64_t>(left, buffer.size()));
+      if (!ReadFile(file.handle.get(), buffer.data(), want, &read, nullptr))
+        ThrowFileError("A file to upload cannot be read", piece.filePath, url, GetLastError());
+      if (read == 0) ThrowFileError("A file to upload became shorter while it was sent", piece.filePath, url);
+      Write(req, url, buffer.data(), read);
+      left -= read;
+    }
+    DWORD more = 0;
+    if (ReadFile(file.handle.get(), buffer.data(), 1, &more, nullptr) && more > 0)
+      ThrowFileError("A file to upload became longer while it was sent", piece.filePath, url);
+  }
 }
 
 void Exchange::Run() {
@@ -316,10 +407,14 @@ void Exchange::Run() {
     Require(WinHttpAddRequestHeaders(req, Wide(headers), static_cast<DWORD>(headers.size()),
                                      WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE),
             url);
-  const auto length = static_cast<DWORD>(request.body.size());
-  void* body = length ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
-  LimitWaits(req, url);
-  Require(WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0), url);
+  if (request.pieces.empty()) {
+    const auto length = static_cast<DWORD>(request.body.size());
+    void* body = length ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
+    LimitWaits(req, url);
+    Require(WinHttpSendRequest(req, WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, length, length, 0), url);
+  } else {
+    SendPieces(req, url);
+  }
   LimitWaits(req, url);
   Require(WinHttpReceiveResponse(req, nullptr), url);
   CheckDeadline(url);
@@ -423,6 +518,7 @@ WebResponse WebSession::Send(WebRequest request) {
                                    request.method == u"POST")) {
       request.method = u"GET";
       request.body.clear();
+      request.pieces.clear();
       request.headers = WithoutHeader(request.headers, u"Content-Type");
     }
     request.url = std::move(*exchange->redirectTo);

@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "pelmet/form_entries.hpp"
 #include "pelmet/text.hpp"
 
 namespace pelmet::dll {
@@ -16,6 +18,9 @@ struct WebRequest {
   Text url;         // absolute http or https URL; a fragment is not sent
   Text headers;     // header lines, each ended by CR LF; no Content-Length
   std::string body;
+  // Or, when not empty, the body as pieces: bytes, and files (paths in
+  // UTF-8) read a buffer at a time as it goes out, never held whole.
+  std::vector<BodyPiece> pieces;
 };
 
 struct WebResponse {

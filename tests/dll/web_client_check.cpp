@@ -9,6 +9,7 @@
 #include <oleauto.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 #include "checks.hpp"
@@ -73,7 +74,8 @@ void CheckLibraries() {
   Check("web client library 1.0, locale 0x0409",
         attr && attr->wMajorVerNum == 1 && attr->wMinorVerNum == 0 && attr->lcid == 0x0409);
   if (attr) lib->ReleaseTLibAttr(attr);
-  Check("web client library: interface and class", lib->GetTypeInfoCount() == 2);
+  Check("web client library: its interface, the four of its browser forms and the class",
+        lib->GetTypeInfoCount() == 6, std::to_string(lib->GetTypeInfoCount()));
 
   Ptr<ITypeLib> form;
   hr = LoadRegTypeLib(LIBID_Pelmet, 1, 0, 0x0409, &form.p);
@@ -98,6 +100,23 @@ void CheckClient(const std::wstring& base, const std::wstring& refused) {
   Check("create through the class identifier", SUCCEEDED(hr));
   if (FAILED(hr)) return;
 
+  {
+    // Clients bound to the dispatch ids keep them: new members come after.
+    static const struct {
+      const wchar_t* name;
+      DISPID id;
+    } kIds[] = {{L"Get", 1}, {L"Submit", 2}, {L"Send", 3}, {L"URL", 4}, {L"httpheader", 5}, {L"Status", 6},
+                {L"StatusText", 7}, {L"ResponseHeaders", 8}, {L"ResponseText", 9}, {L"Charset", 10},
+                {L"CodePage", 11}, {L"UserAgent", 12}, {L"Timeout", 13}, {L"AllowInvalidCertificates", 14},
+                {L"Forms", 15}, {L"Form", 16}, {L"SubmitPressing", 17}};
+    for (const auto& wanted : kIds) {
+      LPOLESTR name = const_cast<LPOLESTR>(wanted.name);
+      DISPID id = DISPID_UNKNOWN;
+      web->GetIDsOfNames(IID_NULL, &name, 1, 0x0409, &id);
+      Check(("dispatch id of " + std::string(wanted.name, wanted.name + std::wcslen(wanted.name))).c_str(),
+            id == wanted.id, std::to_string(id));
+    }
+  }
   {
     Bstr url(base + L"/cp1251.html"), page;
     Check("Get through the function table", SUCCEEDED(web->Get(url.b, &page.b)));

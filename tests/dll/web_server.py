@@ -7,20 +7,49 @@ Listens on 127.0.0.1 on a port the system picks and writes "PORT REFUSED"
 to PORT_FILE, REFUSED being a port on which nothing listens. Serves the
 test pages below and records every request exactly (method, target,
 headers, body). The clients read the last record back under /_last/...
-(method, target, body, header/NAME), or all of them under /_records as a
+(method, target, body, body-hex, header/NAME), or all of them under /_records as a
 JSON array of {method, target, headers: [[NAME, VALUE], ...], body} (body
 and header values as Latin-1), neither of which is recorded itself. Stops
 after N requests or S seconds, whichever comes first.
 """
 import argparse
+import email.parser
+import email.policy
 import http.server
 import json
 import os
+import secrets
 import socket
 import sys
 import time
 
 Q = '"'
+BROWSER_PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "browser_pages")
+
+# A log-in page with a token of its own each time, a form without ACTION
+# sent as multipart/form-data, two submit buttons and a file to upload.
+LOGIN = ("<!DOCTYPE html><html><head><meta charset=utf-8><title>Log in</title></head><body>"
+         "<form method=post enctype=multipart/form-data>"
+         "<input type=hidden name=csrf value=%s>"
+         "<input name=user><input type=password name=password>"
+         "<input type=checkbox name=remember value=yes>"
+         "<select name=lang><option value=en selected>English<option value=de>Deutsch</select>"
+         "<input type=file name=avatar>"
+         "<button name=op value=cancel>Cancel</button><button name=op value=login>Log in</button>"
+         "</form></body></html>")
+
+
+def multipart_fields(content_type, body):
+    """{name: (filename or None, bytes)} of a multipart/form-data body."""
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body)
+    fields = {}
+    if not message.is_multipart():
+        return fields
+    for part in message.iter_parts():
+        name = part.get_param("name", header="content-disposition")
+        fields[name] = (part.get_filename(), part.get_payload(decode=True) or b"")
+    return fields
 
 
 def pages(port):
@@ -96,6 +125,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(200, self.server.all_records(), "application/json")
         self.server.records.append((self.command, self.path, self.headers, body))
         cookie = self.headers.get("Cookie") or "(none)"
+        if path == "/browser/login":
+            return self.login(body)
+        if path.startswith("/browser/") and self.command == "GET":
+            name = path[len("/browser/"):]
+            if "/" not in name and os.path.isfile(os.path.join(BROWSER_PAGES, name)):
+                with open(os.path.join(BROWSER_PAGES, name), "rb") as f:
+                    return self.reply(200, f.read(), "text/html")
+        if path.startswith("/browser/") and self.command == "POST":
+            return self.reply(200, b"echo " + self.command.encode() + b" " + body)
         if path in self.server.pages:
             status, content_type, data, extra = self.server.pages[path]
             return self.reply(status, data, content_type, extra)
@@ -113,6 +151,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(200, b"echo " + self.command.encode() + b" " + body)
         return self.reply(404, b"no such page")
 
+    def login(self, body):
+        """GET: the page with a new token. POST: the log-in, checked field by field."""
+        if self.command == "GET":
+            self.server.login_token = secrets.token_hex(8)
+            return self.reply(200, (LOGIN % self.server.login_token).encode(), "text/html; charset=utf-8")
+        fields = multipart_fields(self.headers.get("Content-Type") or "", body)
+        text = lambda name: fields.get(name, (None, b""))[1].decode("utf-8", "replace")
+        wrong = [name for name, want in (("csrf", self.server.login_token), ("op", "login"), ("user", "ann"),
+                                         ("password", "s3cr&t"), ("remember", "yes"), ("lang", "de"))
+                 if text(name) != want]
+        if wrong or self.server.login_token is None:
+            return self.reply(403, ("refused: " + " ".join(wrong or ["no token issued"])).encode())
+        self.server.login_token = None  # one log-in a token
+        filename, data = fields.get("avatar", (None, b""))
+        return self.reply(200, ("welcome ann; avatar %s, %d bytes, %s" % (filename, len(data), data.decode("latin-1"))).encode("utf-8"))
+
     do_GET = do_POST = do_PUT = do_HEAD = handle_any
 
 
@@ -120,6 +174,7 @@ class Server(http.server.HTTPServer):
     def __init__(self):
         super().__init__(("127.0.0.1", 0), Handler)
         self.records = []
+        self.login_token = None
         self.pages = pages(self.server_address[1])
         self.connections = 0
 
@@ -138,6 +193,8 @@ class Server(http.server.HTTPServer):
             return target.encode("latin-1")
         if field == "body":
             return body
+        if field == "body-hex":
+            return body.hex().encode()
         if field.startswith("header/"):
             values = headers.get_all(field[len("header/"):])
             return ("|".join(values) if values else "(none)").encode("latin-1")
