@@ -16,6 +16,9 @@ echo "== Forms as headless chromium sends them, against the core's browser rules
 echo "== Growth per doubling of the hostile inputs (fails above 2.6 on average)"
 "$ROOT/bench/doubling" "$ROOT/build/bench/pelmet_bench" --short
 
+echo "== Growth per doubling of a web archive (fails above 2.6 in time, 1.25 in memory, or memory that follows the records)"
+"$ROOT/bench/warc_throughput" --short --pelmet "$ROOT/build/tool/pelmet"
+
 ensure_packages "${SANITIZER_PACKAGES[@]}"
 echo "== Unit and tool tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
 build_clang "$ROOT/build-sanitize" -DPELMET_SANITIZE=ON

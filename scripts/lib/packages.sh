@@ -25,8 +25,9 @@ ensure_architecture() {
 NATIVE_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev curl python3 openssl publicsuffix)
 
 # Web archives: zlib for the tool's gzip reading; wget makes the archives the
-# tests read; the Dask recipe's test runs a cluster of Dask distributed.
-NATIVE_PACKAGES+=(zlib1g-dev wget python3-distributed)
+# tests read; the Dask recipe's test runs a cluster of Dask distributed; GNU
+# time measures the archive's peak memory in the growth check.
+NATIVE_PACKAGES+=(zlib1g-dev wget python3-distributed time)
 
 # Configures and builds the native tree in $1.
 build_native() {
