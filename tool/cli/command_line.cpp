@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "cli/help_text.hpp"
 #include "cli/option_table.hpp"
@@ -88,6 +89,27 @@ std::chrono::milliseconds TimeoutOf(const std::string& argument) {
   if (error != std::errc() || end != argument.data() + argument.size() || !(seconds > 0) || seconds > kMostSeconds)
     throw UsageError("--timeout needs a number of seconds above 0 and at most 86400, got " + QuotedArgument(argument));
   return std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+}
+
+// --user NAME:PASSWORD, or --user-env and --user-file with the password
+// still to read, into `options`.
+void TakeUser(const std::optional<std::string>& user, const std::optional<std::string>& userEnv,
+              const std::optional<std::string>& userFile, Options& options) {
+  const std::tuple<const std::optional<std::string>&, const char*, std::optional<SecretSource>> users[] = {
+      {user, "--user", std::nullopt},
+      {userEnv, "--user-env", SecretSource::Environment},
+      {userFile, "--user-file", SecretSource::File}};
+  for (const auto& [given, name, secret] : users) {
+    if (!given) continue;
+    if (options.user) throw UsageError("--user, --user-env and --user-file exclude each other");
+    if (given->find(':') == std::string::npos || given->front() == ':')
+      throw UsageError(std::string(name) + " needs " + std::string(OptionNamed(name).argument) + ", got " +
+                       (secret ? QuotedArgument(*given) : std::string("a value without \":\"")));
+    if (secret == SecretSource::File && given->ends_with(":-") && options.ReadsStandardInput())
+      throw UsageError("standard input cannot be both a page and the --user-file password");
+    options.user = *given;
+    options.userSecret = secret;
+  }
 }
 
 // CLI11 gives an option the values it needs whatever they look like: in
@@ -290,7 +312,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     throw UsageError("--output saves what --submit or a page address fetches; a page file is there already");
   if (options.base && !IsWebAddress(*options.base)) throw UsageError("--base must be an http or https URL");
   for (const std::string& argument : setFile->results())
-    if (argument.ends_with("=-") && (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
+    if (argument.ends_with("=-") && options.ReadsStandardInput())
       throw UsageError("standard input cannot be both a page and a --set-file value");
   options.fillSteps = FillStepsInOrder(app, kinds, secrets, options.secretsToRead);
   for (const std::string& data : dataOption->results()) {
@@ -309,21 +331,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       throw UsageError("--header needs a line \"Name: value\", got " + QuotedArgument(line));
     options.headers.push_back(line);
   }
-  const std::pair<const std::optional<std::string>*, const char*> users[] = {
-      {&user, "--user"}, {&userEnv, "--user-env"}, {&userFile, "--user-file"}};
-  for (const auto& [given, name] : users) {
-    if (!*given) continue;
-    if (options.user) throw UsageError("--user, --user-env and --user-file exclude each other");
-    if ((*given)->find(':') == std::string::npos || (*given)->front() == ':')
-      throw UsageError(std::string(name) + " needs " + std::string(OptionNamed(name).argument) + ", got " +
-                       (given == &user ? std::string("a value without \":\"") : QuotedArgument(**given)));
-    options.user = **given;
-    if (given == &userFile && options.user->ends_with(":-") &&
-        (options.filesFrom == "-" || std::find(options.files.begin(), options.files.end(), "-") != options.files.end()))
-      throw UsageError("standard input cannot be both a page and the --user-file password");
-    if (given == &userEnv) options.userSecret = SecretSource::Environment;
-    if (given == &userFile) options.userSecret = SecretSource::File;
-  }
+  TakeUser(user, userEnv, userFile, options);
   if (options.include && !options.output) throw UsageError("--include puts the headers before what --output saves");
   // A command that sends "***" would log in with the wrong password.
   if (options.curl && !options.showSecrets && (!options.secretsToRead.empty() || options.userSecret))

@@ -2,6 +2,7 @@
 // what is wrong with it.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -113,6 +114,10 @@ struct Options {
   bool Json() const noexcept { return layout != OutputLayout::Readable && layout != OutputLayout::ReadableEach; }
   // Whether the run may read more than one page.
   bool SeveralPages() const noexcept { return files.size() > 1 || filesFrom.has_value(); }
+  // Whether standard input holds a page or the list of pages.
+  bool ReadsStandardInput() const {
+    return filesFrom == "-" || std::find(files.begin(), files.end(), "-") != files.end();
+  }
 };
 
 // What a command line asks for: a run, or only text for standard output
