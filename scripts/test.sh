@@ -27,7 +27,7 @@ ctest --test-dir "$ROOT/build-sanitize" --no-tests=error --output-on-failure -j 
 echo "== Threaded tool code and the tool under ThreadSanitizer"
 build_clang "$ROOT/build-threads" -DPELMET_SANITIZE_THREADS=ON
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$ROOT/build-threads" --no-tests=error --output-on-failure \
-  -j "$(nproc)" -R 'OrderedParallel|Utf8|DecodeUtf16|DecodePage|ToolTest|ToolRequest|ToolUsage|ToolOutput|ToolBatch|ToolEncoding|ToolFill|ToolNotes'
+  -j "$(nproc)" -R 'OrderedParallel|Utf8|DecodeUtf16|DecodePage|ToolTest|ToolRequest|ToolUsage|ToolOutput|ToolBatch|ToolEncoding|ToolFill|ToolNotes|ToolWarc'
 
 fuzz_seconds="${PELMET_FUZZ_SECONDS:-25}"
 echo "== Fuzzers, $fuzz_seconds s each, side by side"
