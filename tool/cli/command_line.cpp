@@ -174,8 +174,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   // Every option comes from the table, which --help and the completion
   // are made from too; the table's words are kept for the help.
   auto option = [&](std::string_view name, auto& variable) {
-    const OptionSpec& spec = OptionNamed(name);
-    return app.add_option(std::string(spec.names), variable)->type_name(std::string(spec.argument));
+    const OptionEntry& entry = OptionNamed(name);
+    return app.add_option(std::string(entry.names), variable)->type_name(std::string(entry.argument));
   };
   auto flag = [&](std::string_view name, bool& variable) {
     return app.add_flag(std::string(OptionNamed(name).names), variable);
@@ -183,9 +183,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   // Options read from the parse in command-line order (the fills, --attach),
   // each taking one value every time it is given.
   auto repeated = [&](std::string_view name) {
-    const OptionSpec& spec = OptionNamed(name);
-    return app.add_option(std::string(spec.names))
-        ->type_name(std::string(spec.argument))
+    const OptionEntry& entry = OptionNamed(name);
+    return app.add_option(std::string(entry.names))
+        ->type_name(std::string(entry.argument))
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   };
@@ -256,9 +256,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   flag("--verbose", options.verbose);
   flag("--include", options.include);
   flag("--bash-completion", completion);
-  for (const OptionSpec& spec : OptionTable())
-    if (!app.get_option_no_throw(std::string(LongName(spec))))
-      throw std::logic_error("the table's option " + std::string(LongName(spec)) + " is not read");
+  for (const OptionEntry& entry : OptionTable())
+    if (!app.get_option_no_throw(std::string(LongName(entry))))
+      throw std::logic_error("the table's option " + std::string(LongName(entry)) + " is not read");
 
   try {
     app.parse(argc, argv);

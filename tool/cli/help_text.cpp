@@ -45,18 +45,18 @@ void AppendWrapped(std::string& out, std::string_view text, std::size_t indent, 
   out += '\n';
 }
 
-std::string OptionWithArgument(const OptionSpec& spec) {
-  if (spec.names == "FILE") return std::string(spec.argument);
+std::string OptionWithArgument(const OptionEntry& entry) {
+  if (entry.names == "FILE") return std::string(entry.argument);
   std::string shown;
-  const std::size_t comma = spec.names.find(',');  // "-V,--version" shows as "-V, --version"
+  const std::size_t comma = entry.names.find(',');  // "-V,--version" shows as "-V, --version"
   if (comma != std::string_view::npos) {
-    shown += spec.names.substr(0, comma);
+    shown += entry.names.substr(0, comma);
     shown += ", ";
   }
-  shown += LongName(spec);
-  if (!spec.argument.empty()) {
+  shown += LongName(entry);
+  if (!entry.argument.empty()) {
     shown += ' ';
-    shown += spec.argument;
+    shown += entry.argument;
   }
   return shown;
 }
@@ -92,23 +92,23 @@ std::string HelpText() {
       "sends their requests.\n";
   bool started = false;
   OptionGroup group{};
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.hidden) continue;
-    if (!started || spec.group != group) {
+  for (const OptionEntry& entry : OptionTable()) {
+    if (entry.hidden) continue;
+    if (!started || entry.group != group) {
       out += '\n';
-      out += GroupTitle(spec.group);
+      out += GroupTitle(entry.group);
       out += '\n';
       started = true;
-      group = spec.group;
+      group = entry.group;
     }
-    std::string line = "  " + OptionWithArgument(spec);
+    std::string line = "  " + OptionWithArgument(entry);
     if (line.size() + 2 > kHelpColumn) {
       out += line + '\n';
       line.clear();
     }
     line.resize(kHelpColumn, ' ');
     out += line;
-    AppendWrapped(out, spec.help, kHelpColumn, kWidth - kHelpColumn);
+    AppendWrapped(out, entry.help, kHelpColumn, kWidth - kHelpColumn);
   }
   out += '\n';
   out += kExamples;
@@ -119,17 +119,17 @@ std::string HelpText() {
 
 std::string BashCompletion() {
   std::string options, fileOptions, wordCases, valueOptions;
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.names == "FILE" || spec.hidden) continue;
-    ForEachName(spec, [&](std::string_view name) {
+  for (const OptionEntry& entry : OptionTable()) {
+    if (entry.names == "FILE" || entry.hidden) continue;
+    ForEachName(entry, [&](std::string_view name) {
       AppendListed(options, name, ' ');
-      if (spec.completion == Completion::Files) AppendListed(fileOptions, name, '|');
-      if (spec.completion == Completion::None && !spec.argument.empty()) AppendListed(valueOptions, name, '|');
-      if (spec.completion == Completion::Words) {
+      if (entry.completion == Completion::Files) AppendListed(fileOptions, name, '|');
+      if (entry.completion == Completion::None && !entry.argument.empty()) AppendListed(valueOptions, name, '|');
+      if (entry.completion == Completion::Words) {
         wordCases += "    ";
         wordCases += name;
         wordCases += ") COMPREPLY=($(compgen -W '";
-        wordCases += spec.words;
+        wordCases += entry.words;
         wordCases += "' -- \"$cur\")); return ;;\n";
       }
     });

@@ -8,7 +8,7 @@ namespace {
 
 using enum OptionGroup;
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"FILE", "FILE|URL...", Pages,
      "Page files to read (- for standard input), or http:// and https:// addresses to fetch", Completion::Files},
     {"--files-from", "LIST", Pages, "Also read the pages LIST names, one a line (- for standard input)",
@@ -77,24 +77,24 @@ constexpr OptionSpec kOptions[] = {
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const OptionEntry> OptionTable() { return kOptions; }
 
-std::string_view LongName(const OptionSpec& spec) {
-  const std::size_t comma = spec.names.rfind(',');
-  return comma == std::string_view::npos ? spec.names : spec.names.substr(comma + 1);
+std::string_view LongName(const OptionEntry& entry) {
+  const std::size_t comma = entry.names.rfind(',');
+  return comma == std::string_view::npos ? entry.names : entry.names.substr(comma + 1);
 }
 
 bool NamesAnOption(std::string_view argument) {
   if (!argument.starts_with('-')) return false;
   const std::string_view name = argument.substr(0, argument.find('='));
   bool named = false;
-  for (const OptionSpec& spec : kOptions) ForEachName(spec, [&](std::string_view each) { named = named || each == name; });
+  for (const OptionEntry& entry : kOptions) ForEachName(entry, [&](std::string_view each) { named = named || each == name; });
   return named;
 }
 
-const OptionSpec& OptionNamed(std::string_view longName) {
-  for (const OptionSpec& spec : kOptions)
-    if (LongName(spec) == longName) return spec;
+const OptionEntry& OptionNamed(std::string_view longName) {
+  for (const OptionEntry& entry : kOptions)
+    if (LongName(entry) == longName) return entry;
   throw std::logic_error("no option " + std::string(longName) + " in the table");
 }
 

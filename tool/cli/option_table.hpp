@@ -16,7 +16,7 @@ enum class OptionGroup { Pages, Form, Send, Web, Information };
 // What bash offers for an option's argument.
 enum class Completion { None, Files, Words };
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view names;     // as the parser takes them: "-V,--version"; "FILE" for the pages
   std::string_view argument;  // "FILE", "NAME=VALUE"; empty for a flag
   OptionGroup group;
@@ -26,19 +26,19 @@ struct OptionSpec {
   bool hidden = false;          // for tools, not people: left out of --help
 };
 
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
 
 // The entry of an option by its long name ("--json"), or of the pages by
 // "FILE". Throws std::logic_error for a name the table does not have.
-const OptionSpec& OptionNamed(std::string_view longName);
+const OptionEntry& OptionNamed(std::string_view longName);
 
 // The option's long name ("--version" of "-V,--version").
-std::string_view LongName(const OptionSpec& spec);
+std::string_view LongName(const OptionEntry& entry);
 
 // Calls `visit` with each of the option's names ("-V", then "--version").
 template <class Visit>
-void ForEachName(const OptionSpec& spec, Visit visit) {
-  std::string_view names = spec.names;
+void ForEachName(const OptionEntry& entry, Visit visit) {
+  std::string_view names = entry.names;
   while (!names.empty()) {
     const std::size_t comma = names.find(',');
     visit(names.substr(0, comma));
